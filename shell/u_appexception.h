@@ -3,6 +3,7 @@
 // user, every other error is swallowed and the program goes on.
 
 #include <QString>
+#include <functional>
 
 namespace aeris {
 
@@ -10,5 +11,8 @@ namespace aeris {
 bool isRequiredFieldError(const QString& message);
 // Shows the message for a required-field error (through the seams); swallows the rest.
 void appException(const QString& message);
+// Runs one delivery of an event; whatever it throws goes to appException and the program
+// goes on (the result is then false).
+bool guardedNotify(const std::function<bool()>& deliver);
 
 } // namespace aeris
