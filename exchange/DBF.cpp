@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <cmath>
 #include <cstdio>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 namespace aeris::dbf {
 namespace {
@@ -115,6 +117,12 @@ void TDBF::ReadHeader()
     m_recordLength = u16(10);
     if (m_recordLength > kBufferSize)
         throw ED(QStringLiteral("ReadHeader: Длина записи %1 байт превышает допустимые %2").arg(m_recordLength).arg(kBufferSize));
+    // A header the file cannot hold is damage, not a table: without these a count of 0xFFFFFFFF
+    // read as a negative count and an empty record made every reader loop through two billion
+    // records. The count stays below 2^31 so that it fits the int every reader counts with.
+    if (m_recordLength == 0 || m_headerLength < 33 || m_count >= 0x80000000u ||
+        qint64(m_headerLength) + qint64(m_count) * m_recordLength > m_file.size())
+        throw ED(failure);
     const int n = m_headerLength / 32 - 1;
     m_descriptors.clear();
     m_fields.clear();
@@ -295,7 +303,8 @@ void TDBF::SetFieldData(int number, const QString& value)
             loc.setNumberOptions(QLocale::RejectGroupSeparator);
             bool ok = false;
             const double v = loc.toDouble(t.trimmed(), &ok);
-            if (!ok) throw ED(dataError);
+            // The locale's parser takes "inf" and "nan", which no numeric field can hold.
+            if (!ok || !std::isfinite(v)) throw ED(dataError);
             // Stored with "." whatever the locale.
             bytes = QByteArray::number(v, 'f', f.decimals);
             break;
@@ -364,13 +373,21 @@ void TDBF::EmptyTable()
 void TDBF::RewriteTable()
 {
     // The copy is made beside the table and renamed over it: an interrupted rewrite leaves the
-    // table as it was.
+    // table as it was. The copy takes the table's mode first, so that the renamed file is as
+    // readable and writable as the table was.
     const QString failure = QStringLiteral("RewriteTable: Ошибка при перезаписи файла");
     const QString temp = QFileInfo(m_name).absoluteDir().filePath(QStringLiteral("~~Kelp~~.tmp"));
     QFile::remove(temp);
     {
+        struct stat table {};
+        if (::fstat(m_file.handle(), &table) != 0) throw ED(failure);
         QFile out(temp);
         if (!out.open(QIODevice::WriteOnly)) throw ED(failure);
+        if (::fchmod(out.handle(), table.st_mode & 07777) != 0) {
+            out.close();
+            QFile::remove(temp);
+            throw ED(failure);
+        }
         const qint64 length = qint64(m_headerLength) + qint64(m_count) * m_recordLength + 1;
         if (!m_file.seek(0)) throw ED(failure);
         for (qint64 done = 0; done < length;) {

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace aeris;
 using namespace aeris::dbf;
@@ -46,11 +47,16 @@ private slots:
     void dates_data();
     void dates();
     void numbersInBothLocales();
+    void notNumbers_data();
+    void notNumbers();
     void logicalValues();
     void sizeAndPositionMessages();
     void emptyAppendNext();
     void dosCodePage();
     void exclusiveAndLimits();
+    void headersThatDoNotFitTheFile_data();
+    void headersThatDoNotFitTheFile();
+    void rewriteKeepsPermissions();
     void templateDefinitions();
 };
 
@@ -172,6 +178,27 @@ void TestDbf::numbersInBothLocales()
     t.Post();
     t.Close();
     QVERIFY(d.read(QStringLiteral("t.dbf")).contains("    3.50"));
+}
+
+void TestDbf::notNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char* t : {"inf", "-inf", "INF", "nan", "NaN", "1e999"}) QTest::newRow(t) << QString::fromLatin1(t);
+}
+
+void TestDbf::notNumbers()
+{
+    QFETCH(QString, text);
+    test::TempDir d;
+    TDBF t;
+    t.setTableName(makeSample(d));
+    t.Open();
+    t.Append();
+    for (const char* locale : {"C", "uk_UA"}) {
+        LocaleScope scope(locale);
+        QCOMPARE(errorOf([&] { t.SetFieldData(3, text); }), QStringLiteral("SetFieldData: Ошибка данных - Ряд: 1, Поле: 3"));
+    }
+    t.Close();
 }
 
 void TestDbf::logicalValues()
@@ -299,6 +326,83 @@ void TestDbf::exclusiveAndLimits()
     d.write(QStringLiteral("broken.dbf"), bytes);
     b.setTableName(d.file(QStringLiteral("broken.dbf")));
     QCOMPARE(errorOf([&] { b.Open(); }), QStringLiteral("ReadHeader: Ошибка чтения заголовка файла"));
+}
+
+void TestDbf::headersThatDoNotFitTheFile_data()
+{
+    // The sample with one record: header 161 bytes, records of 38 bytes, the end marker.
+    QTest::addColumn<int>("headerLength"); // 0: as made
+    QTest::addColumn<int>("recordLength"); // -1: as made
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<int>("cut");          // bytes cut from the end of the file
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("as made") << 0 << -1 << qint64(1) << 0 << true;
+    QTest::newRow("no end marker") << 0 << -1 << qint64(1) << 1 << true;
+    QTest::newRow("record length 0") << 33 << 0 << qint64(1) << 0 << false;
+    QTest::newRow("header below 33 bytes") << 32 << -1 << qint64(1) << 0 << false;
+    QTest::newRow("count 2^31") << 0 << -1 << qint64(0x80000000LL) << 0 << false;
+    QTest::newRow("count 0xFFFFFFFF") << 0 << -1 << qint64(0xFFFFFFFFLL) << 0 << false;
+    QTest::newRow("more records than the file holds") << 0 << -1 << qint64(2) << 0 << false;
+    QTest::newRow("last record cut short") << 0 << -1 << qint64(1) << 2 << false;
+}
+
+void TestDbf::headersThatDoNotFitTheFile()
+{
+    QFETCH(int, headerLength);
+    QFETCH(int, recordLength);
+    QFETCH(qint64, count);
+    QFETCH(int, cut);
+    QFETCH(bool, opens);
+    test::TempDir d;
+    TDBF t;
+    t.setTableName(makeSample(d));
+    t.Open();
+    t.Append();
+    t.Post();
+    t.Close();
+    QByteArray bytes = d.read(QStringLiteral("t.dbf"));
+    QCOMPARE(bytes.size(), 161 + 38 + 1);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = char((quint64(count) >> (8 * i)) & 0xFF);
+    if (headerLength > 0) {
+        bytes[8] = char(headerLength & 0xFF);
+        bytes[9] = char(headerLength >> 8);
+    }
+    if (recordLength >= 0) {
+        bytes[10] = char(recordLength & 0xFF);
+        bytes[11] = char(recordLength >> 8);
+    }
+    bytes.chop(cut);
+    d.write(QStringLiteral("t.dbf"), bytes);
+    if (opens) {
+        t.Open();
+        QCOMPARE(t.RecordCount(), int(count));
+        QCOMPARE(t.RecNo(), 1);
+        t.Close();
+    } else {
+        QCOMPARE(errorOf([&] { t.Open(); }), QStringLiteral("ReadHeader: Ошибка чтения заголовка файла"));
+        QVERIFY(!t.active());
+    }
+}
+
+void TestDbf::rewriteKeepsPermissions()
+{
+    // The rewrite replaces the table by a new file: the table's mode must survive it.
+    for (const mode_t mode : {mode_t(0600), mode_t(0664), mode_t(0640)}) {
+        test::TempDir d;
+        const QString path = makeSample(d);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        TDBF t;
+        t.setTableName(path);
+        t.Open();
+        t.Append();
+        t.Post();
+        t.EmptyTable();
+        t.Close();
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode);
+        QCOMPARE(d.read(QStringLiteral("t.dbf")).size(), 161 + 1);
+    }
 }
 
 void TestDbf::templateDefinitions()
