@@ -52,7 +52,11 @@ void EmissionEditor::RelabelStates()
 
 void EmissionEditor::SaveAll()
 {
-    for (db::Dataset* ds : m_dm.editableDatasets()) m_dm.SaveDataset(*ds);
+    bool saved = true;
+    for (db::Dataset* ds : m_dm.editableDatasets()) saved = m_dm.SaveDataset(*ds) && saved;
+    // Reopening would drop what could not be saved: it stays on screen, still unsaved, for the
+    // user to correct and save again.
+    if (!saved) return;
     const QVariant site = m_dm.IBQueryEmisSrc.active() ? m_dm.IBQueryEmisSrc[QStringLiteral("SITE_ID")].value() : QVariant();
     const QVariant src = m_dm.IBQueryEmisSrc.active() ? m_dm.IBQueryEmisSrc[QStringLiteral("EMISSRC_ID")].value() : QVariant();
     ReopenObjectData();
@@ -147,6 +151,28 @@ void EmissionEditor::emissionsToEvolving()
         seams().messages->show(e.message(), QString(), MsgIcon::None, BtnOk);
     }
     ReopenObjectData();
+}
+
+void EmissionEditor::takePickedSubstance(db::Dataset& row, db::Dataset& list)
+{
+    if (list.isEmpty()) return;
+    const qint64 id = list[QStringLiteral("SUBST_ID")].asLargeInt();
+    if (&list != &m_dm.IBQuerySubst && !m_dm.addSubstanceFromReference(id, list[QStringLiteral("SUBST_NAME")].asString())) return;
+    if (!row.editing()) row.edit();
+    row[QStringLiteral("SUBST_ID")].setValue(qlonglong(id));
+}
+
+bool EmissionEditor::takePickedProduction(db::Dataset& list)
+{
+    db::Dataset& evol = m_dm.IBQueryEvolSrc;
+    if (list.isEmpty() || !evol.active()) return false;
+    bool ok = false;
+    const int code = list[QStringLiteral("PROD_ID")].asString().toInt(&ok);
+    if (!ok) return false; // an industry or a group of the classifier: no production number
+    if (&list != &m_dm.IBQueryPro && !m_dm.addProductionFromReference(code, list[QStringLiteral("PROD_NAME")].asString())) return true;
+    if (!evol.editing()) evol.edit();
+    evol[QStringLiteral("PROD_ID")].setValue(code);
+    return true;
 }
 
 void EmissionEditor::CompleteSourceGeometry()

@@ -9,6 +9,9 @@
 
 namespace aeris {
 class ProjectSession;
+namespace db {
+class Dataset;
+}
 namespace obj {
 class TDataModuleObj;
 }
@@ -44,6 +47,12 @@ public:
     // The hidden command that copies the emissions of the sources of site 1 to their first
     // evolving source, in the existing state.
     void emissionsToEvolving();
+
+    // What the pickers hand over: the code of the list's current row goes into the row (put
+    // into edit mode); a code from the full reference first joins the object's own list.
+    void takePickedSubstance(db::Dataset& row, db::Dataset& list);
+    // False for a row of the production classifier that has no production number.
+    bool takePickedProduction(db::Dataset& list);
 
     // Shift+Enter on the source grids and on the evolving-source grid.
     void CompleteSourceGeometry();

@@ -136,23 +136,32 @@ void TDataModuleObj::setupDatasets()
 
     // Saving moments: a master row reaches the database before any row below it is entered,
     // and a detail list is saved as soon as it is left.
-    auto saveSource = [this](db::Dataset&) { SaveDataset(IBQueryEmisSrc); };
+    // A master that could not be saved stops the row below it: entered now, that row would be
+    // stored under whatever master row is current after the failure.
+    auto save = [this](db::Dataset& ds) {
+        if (!SaveDataset(ds)) throw db::Abort();
+    };
+    auto saveSource = [save, this](db::Dataset&) { save(IBQueryEmisSrc); };
     for (db::Dataset* ds : {&IBQueryEvolSrc, &IBQueryGou, &IBQueryEmisData}) {
         ds->beforeEdit = saveSource;
         ds->beforeInsert = saveSource;
     }
-    auto saveEvol = [this](db::Dataset&) {
-        SaveDataset(IBQueryEmisSrc);
-        SaveDataset(IBQueryEvolSrc);
+    auto saveEvol = [save, this](db::Dataset&) {
+        save(IBQueryEmisSrc);
+        save(IBQueryEvolSrc);
     };
     IBQueryEvolData.beforeEdit = saveEvol;
     IBQueryEvolData.beforeInsert = saveEvol;
-    auto saveGou = [this](db::Dataset&) {
+    auto saveGou = [save, this](db::Dataset&) {
+        save(IBQueryEmisSrc);
+        save(IBQueryGou);
+    };
+    IBQueryGouData.beforeInsert = saveGou;
+    // Opening only saves: a unit that could not be saved still shows its stored efficiencies.
+    IBQueryGouData.beforeOpen = [this](db::Dataset&) {
         SaveDataset(IBQueryEmisSrc);
         SaveDataset(IBQueryGou);
     };
-    IBQueryGouData.beforeInsert = saveGou;
-    IBQueryGouData.beforeOpen = saveGou;
     for (db::Dataset* ds : {&IBQueryEvolSrc, &IBQueryGou, &IBQueryEmisData, &IBQueryEvolData, &IBQueryGouData})
         ds->beforeClose = [this](db::Dataset& d) { SaveDataset(d); };
 
@@ -268,6 +277,29 @@ db::Dataset& TDataModuleObj::productionReference()
     m_prodRef.ensureConnected(infoFile());
     if (!IBQuerySelProAll.active()) IBQuerySelProAll.open();
     return IBQuerySelProAll;
+}
+
+bool TDataModuleObj::addToList(db::Dataset& list, const QString& idField, const QVariant& id, const QString& nameField,
+                               const QString& name)
+{
+    if (!list.active()) return false;
+    const int idCol = list[idField].index();
+    for (int r = 0; r < list.recordCount(); ++r)
+        if (list.valueAt(r, idCol).toLongLong() == id.toLongLong() && !list.valueAt(r, idCol).isNull()) return true;
+    list.append();
+    list[idField].setValue(id);
+    list[nameField].setValue(name);
+    return SaveDataset(list);
+}
+
+bool TDataModuleObj::addSubstanceFromReference(qint64 id, const QString& name)
+{
+    return addToList(IBQuerySubst, QStringLiteral("SUBST_ID"), qlonglong(id), QStringLiteral("SUBST_NAME"), name);
+}
+
+bool TDataModuleObj::addProductionFromReference(int id, const QString& name)
+{
+    return addToList(IBQueryPro, QStringLiteral("PROD_ID"), id, QStringLiteral("PROD_NAME"), name);
 }
 
 int TDataModuleObj::GetBaseYear()
@@ -397,9 +429,9 @@ void TDataModuleObj::reportApplyFailure(const QString& message)
 bool TDataModuleObj::SaveDataset(db::Dataset& ds)
 {
     if (!ds.active()) return true;
-    // Posting a master reopens its details, whose handlers save the master again: the save
-    // already under way is the one that counts.
-    if (m_saving.contains(&ds)) return true;
+    // A detail's handlers may ask for the save already under way: it is not done until it
+    // is done, so only a dataset with nothing unsaved counts as saved.
+    if (m_saving.contains(&ds)) return !ds.editing() && !ds.updatesPending();
     m_saving.insert(&ds);
     const auto done = qScopeGuard([&] { m_saving.remove(&ds); });
     if (ds.editing()) {
@@ -416,13 +448,15 @@ bool TDataModuleObj::SaveDataset(db::Dataset& ds)
         }
     }
     if (!ds.updatesPending()) return true;
+    // The rows below are stored first, under the master's stored key: a renumbered or
+    // deleted master then carries them along in the database.
+    for (db::Dataset* detail : ds.details())
+        if (!SaveDataset(*detail)) return false;
     try {
-        ds.applyUpdates(false);
-        IBTransaction.commitRetaining();
-        ds.commitUpdates();
+        db::applyAndCommit(IBTransaction, {&ds}, true);
     } catch (const Error& e) {
+        // The edits stay as they were, still unsaved, for the user to correct and save again.
         reportApplyFailure(e.message());
-        ds.cancelUpdates();
         return false;
     }
     if (&ds == &IBQueryEmisSrc && miniMapVisible()) emit sourcesSaved();

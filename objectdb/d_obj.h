@@ -68,6 +68,12 @@ public:
     // True when nothing is left unsaved.
     bool SaveDataset(db::Dataset& ds);
 
+    // A substance or production picked from the full reference joins the object's own list
+    // (code and name from the reference) and is saved there, so that a row using it can be
+    // saved. True when the code is in the object's list (it may have been there already).
+    bool addSubstanceFromReference(qint64 id, const QString& name);
+    bool addProductionFromReference(int id, const QString& name);
+
     // The nine editable datasets, masters first.
     std::vector<db::Dataset*> editableDatasets();
     // The reference lists, reconnected when their window closed the connection meanwhile.
@@ -83,6 +89,7 @@ private:
     void fillNamesFromReference(db::Dataset& ds, const QString& idField, const QString& nameField,
                                 db::Dataset& reference, const QString& refId, const QString& refName);
     void reportApplyFailure(const QString& message);
+    bool addToList(db::Dataset& list, const QString& idField, const QVariant& id, const QString& nameField, const QString& name);
     QString infoFile() const;
 
     QSet<db::Dataset*> m_saving;

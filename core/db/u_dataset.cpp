@@ -196,7 +196,11 @@ QVariant Dataset::masterValue(const QString& name) const
     if (m_master) {
         if (const Field* f = m_master->findField(name)) {
             if (!m_master->active() || (m_master->isEmpty() && !m_master->editing())) return {};
-            return f->value();
+            // The rows below a stored master row are stored under its saved values: a key typed
+            // into the master reaches them only when the master is saved (the database carries
+            // them along), so that is when the detail follows it.
+            if (m_master->currentRowIsNew()) return f->value();
+            return m_master->m_rows[size_t(m_master->m_cur)]->old.at(size_t(f->index()));
         }
     }
     return param(name);
@@ -208,6 +212,7 @@ void Dataset::open()
     if (!m_tra) throw DatasetError(QStringLiteral("%1: Database not assigned").arg(m_name));
     if (beforeOpen && !m_forNewMaster) beforeOpen(*this);
     m_closedByMaster = false;
+    ++m_generation;
     m_tra->ensureActive();
     Statement st(*m_tra, m_sql);
     std::vector<QVariant> used;
@@ -304,7 +309,9 @@ void Dataset::masterMoved()
     }
     std::vector<QVariant> now;
     for (const QString& n : m_openedParamNames) now.push_back(masterValue(n));
-    if (sameValues(now, m_openedWith)) return;
+    // A list opened empty under a master row being entered is read once that row is stored.
+    const bool forNewMaster = m_master && m_master->belowNewRow();
+    if (sameValues(now, m_openedWith) && forNewMaster == m_openedForNewMaster) return;
     close();
     openBelowMaster();
 }
@@ -318,9 +325,15 @@ void Dataset::openBelowMaster()
     open();
 }
 
+bool Dataset::currentRowIsNew() const
+{
+    if (m_state == DatasetState::Insert) return true;
+    return active() && !m_rows.empty() && m_rows[size_t(m_cur)]->status == UpdateStatus::Inserted;
+}
+
 bool Dataset::belowNewRow() const
 {
-    return m_state == DatasetState::Insert || m_openedForNewMaster;
+    return currentRowIsNew() || (m_master && m_master->belowNewRow());
 }
 
 void Dataset::notifyDetails()
@@ -476,12 +489,16 @@ void Dataset::edit()
         insert();
         return;
     }
+    const quint64 generation = m_generation;
+    const int place = m_cur;
     if (beforeEdit) beforeEdit(*this);
-    // The handler may have saved a master, which reopened this dataset.
+    // The handler may have saved a master, which reopened this dataset. Its rows are then the
+    // same rows read again (a renumbered master carries them along, in the same order): the
+    // edit goes to the row the user chose, never to another one, and never becomes an insert.
     requireActive("Edit");
-    if (m_rows.empty()) {
-        insert();
-        return;
+    if (generation != m_generation) {
+        if (place >= int(m_rows.size())) throw Abort();
+        if (place != m_cur) moveTo(place);
     }
     m_buf = m_rows[size_t(m_cur)]->cur;
     m_modified = false;
@@ -714,13 +731,17 @@ void Dataset::applyUpdates(bool markApplied)
 void Dataset::commitUpdates()
 {
     m_deleted.clear();
+    bool stored = false;
     for (size_t i = 0; i < m_rows.size(); ++i) {
         Row& r = *m_rows[i];
         if (r.fresh || r.status == UpdateStatus::Unchanged) continue;
         r.old = r.cur;
         r.status = UpdateStatus::Unchanged;
+        stored = true;
         emit rowChanged(int(i));
     }
+    // The details follow the master's values as stored now.
+    if (stored) notifyDetails();
 }
 
 void applyAndCommit(Transaction& tra, const std::vector<Dataset*>& datasets, bool retaining)

@@ -8,9 +8,11 @@
 // what it had written, leaves the cache as it was and raises the server's error.
 // cancelUpdates() returns every row to its saved state and place.
 //
-// A detail dataset (setMaster) takes its named parameters from the master's current row and is
-// closed and opened again whenever the master comes to rest on a row with other values; a
-// detail that closed because its master closed opens again when the master does.
+// A detail dataset (setMaster) takes its named parameters from the master's current row as it
+// is stored (a key typed into a stored row counts once the row is saved) and is closed and
+// opened again whenever the master comes to rest on a row with other stored values. Under a
+// master row that is not in the database yet it shows no rows, and it reads its rows once that
+// row is saved. A detail that closed because its master closed opens again when the master does.
 //
 // Event handlers may throw Abort to cancel an operation silently.
 
@@ -66,6 +68,7 @@ public:
     QVariant param(const QString& name) const;
     void setMaster(Dataset* master);
     Dataset* master() const { return m_master; }
+    const std::vector<Dataset*>& details() const { return m_details; }
     // Writes through INSERT/UPDATE/DELETE statements of `table`, rows found by `keyFields`
     // ("SITE_ID;EMISSRC_ID").
     void setUpdateTable(const QString& table, const QString& keyFields);
@@ -172,7 +175,8 @@ private:
     std::vector<QVariant> currentParamValues(const Statement& st) const;
     void masterMoved();
     void openBelowMaster();
-    bool belowNewRow() const; // a row being entered here or above: nothing below it is saved
+    bool currentRowIsNew() const; // being entered, or posted and not yet stored
+    bool belowNewRow() const;     // a new row here or above: nothing below it is in the database
     void notifyDetails();
     void moveTo(int index);
     void setState(DatasetState s);
@@ -192,6 +196,7 @@ private:
     bool m_closedByMaster = false; // closed because its master closed: reopens with it
     bool m_forNewMaster = false;   // opening for a master row being entered: no rows, no saving
     bool m_openedForNewMaster = false;
+    quint64 m_generation = 0; // counts the openings: a handler that reopened the rows shows here
     std::vector<QVariant> m_openedWith; // parameter values the rows were fetched with
     QStringList m_openedParamNames;
     QString m_updTable;

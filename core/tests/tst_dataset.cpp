@@ -88,6 +88,7 @@ private slots:
     void requiredFieldRefusesPost();
     void untouchedNewRowIsCancelledOnMove();
     void masterDetailReopensAfterSavingHook();
+    void detailFollowsTheStoredMaster();
     void locateExactAndPrefix();
     void conversionsCalculatedFieldsAndLocale();
     void eventsCanAbort();
@@ -326,6 +327,49 @@ void TestDataset::masterDetailReopensAfterSavingHook()
     QCOMPARE(ids(detail), QStringLiteral("3:1"));
     master.close();
     QVERIFY(!detail.active());
+}
+
+void TestDataset::detailFollowsTheStoredMaster()
+{
+    Fixture f;
+    Dataset master, detail;
+    f.parents(master);
+    f.children(detail, master);
+    master.open();
+    detail.open();
+    // A renumbered master: the children stay those stored under the old number until the
+    // master is saved; then the ones the database moved along are read.
+    master.edit();
+    master[QStringLiteral("ID")].setValue(5);
+    master.post();
+    QCOMPARE(ids(detail), QStringLiteral("1:1 1:2"));
+    applyAndCommit(f.tra, {&master}, true);
+    QCOMPARE(ids(detail), QStringLiteral("5:1 5:2"));
+    // An edit whose handler saved the renumbered master goes to the row the user chose.
+    detail.setRecNo(2);
+    master.edit();
+    master[QStringLiteral("ID")].setValue(6);
+    detail.beforeEdit = [&](Dataset&) { applyAndCommit(f.tra, {&master}, true); };
+    detail.edit();
+    QCOMPARE(detail.state(), DatasetState::Edit);
+    QCOMPARE(detail[QStringLiteral("N")].asInteger(), 2);
+    QCOMPARE(detail[QStringLiteral("PID")].asInteger(), 6);
+    detail.cancel();
+    detail.beforeEdit = nullptr;
+    // Under a new master row nothing is read; once that row is saved its children are.
+    master.append();
+    master[QStringLiteral("ID")].setValue(9);
+    master.post();
+    QCOMPARE(detail.recordCount(), 0);
+    applyAndCommit(f.tra, {&master}, true);
+    detail.append();
+    detail[QStringLiteral("N")].setValue(1);
+    QCOMPARE(detail[QStringLiteral("PID")].isNull(), true);
+    detail[QStringLiteral("PID")].setValue(9);
+    applyAndCommit(f.tra, {&detail}, true);
+    master.first();
+    master.last();
+    QCOMPARE(ids(detail), QStringLiteral("9:1"));
 }
 
 void TestDataset::locateExactAndPrefix()

@@ -223,11 +223,7 @@ void TestEditorWindow::substancePickerFillsTheCode()
     Window w;
     w.exec(QStringLiteral("insert into PROD_SITES values (1, 'М')"));
     w.exec(QStringLiteral("insert into EMISSION_SRC (SITE_ID, EMISSRC_ID) values (1, 1)"));
-    w.exec(QStringLiteral("insert into SUBSTANCES values (400100301, 'Азоту діоксид')"));
-    w.form->logic().ReopenObjectData();
-    w.dm.IBQuerySubst.close(); // with no own substances the full reference is offered
-    w.dm.IBQuerySubst.setSql(QStringLiteral("select s.* from SUBSTANCES s where 1 = 0"));
-    w.dm.IBQuerySubst.open();
+    w.form->logic().ReopenObjectData(); // with no own substances the full reference is offered
     w.dm.IBQueryEmisData.append();
     bool sawFullList = false;
     w.selSubst.runModal = [&](PickerForm& p) {
@@ -240,6 +236,12 @@ void TestEditorWindow::substancePickerFillsTheCode()
     QVERIFY(sawFullList);
     QCOMPARE(w.dm.IBQueryEmisData[QStringLiteral("SUBST_ID")].asLargeInt(), 400100301LL);
     QCOMPARE(w.dm.IBQueryEmisData[QStringLiteral("SUBST_ID")].displayText(), QStringLiteral("04001 / 301"));
+    // A code from the full reference joins the object's own list first, so the emission saves.
+    const auto count = [&](const char* sql) { return db::Statement(w.dm.IBTransaction, QString::fromUtf8(sql)).scalar().toInt(); };
+    QCOMPARE(count("select count(*) from SUBSTANCES where SUBST_ID = 400100301 and SUBST_NAME starting with 'Азоту діоксид'"), 1);
+    QVERIFY(w.dm.SaveDataset(w.dm.IBQueryEmisData));
+    QCOMPARE(count("select count(*) from EMISSION_DATA where SUBST_ID = 400100301"), 1);
+    QVERIFY(w.ui.messages.isEmpty());
     // Cancelled: nothing changes.
     w.selSubst.runModal = [](PickerForm& p) {
         p.reject();

@@ -77,10 +77,13 @@ private slots:
     void failedOpenWritesOneLog();
     void newRowDefaults();
     void emptyListsProposeZero();
-    void duplicateSourceTellsAndDiscards();
+    void duplicateSourceTellsAndKeepsTheEdits();
     void cleaningMessageNamesOnlyItsTable();
     void requiredFieldAndFailedPost();
     void savingMoments();
+    void listsBelowANewSourceShowTheirRows();
+    void renumberedSourceCarriesItsRows();
+    void failedMasterSaveStopsTheRowBelow();
     void namesComeFromTheReference();
     void deletionAsksFirst();
     void conversionsAndHiddenEmissionTypes();
@@ -190,10 +193,17 @@ void TestDataModuleObj::emptyListsProposeZero()
                                         QStringLiteral("Одне з полів містить посилання на елемент з іншої таблиці, якого немає в базі. "
                                                        "Виправте код елемента на існуючий або спочатку додайте елемент з цим кодом до відповідної таблиці")}));
     QCOMPARE(m.ui.messages[1].caption, QStringLiteral("Помилка при збереженні"));
-    QCOMPARE(dm.IBQueryEmisSrc.recordCount(), 0); // the unsaved source is discarded
+    // The source stays, still unsaved, until the user gives it a site that exists.
+    QCOMPARE(dm.IBQueryEmisSrc.recordCount(), 1);
+    QVERIFY(dm.IBQueryEmisSrc.updatesPending());
+    m.exec(QStringLiteral("insert into PROD_SITES values (3, 'Третій')"));
+    dm.IBQueryEmisSrc.edit();
+    dm.IBQueryEmisSrc[QStringLiteral("SITE_ID")].setValue(3);
+    QVERIFY(dm.SaveDataset(dm.IBQueryEmisSrc));
+    QCOMPARE(m.count(QStringLiteral("select count(*) from EMISSION_SRC where SITE_ID = 3")), 1);
 }
 
-void TestDataModuleObj::duplicateSourceTellsAndDiscards()
+void TestDataModuleObj::duplicateSourceTellsAndKeepsTheEdits()
 {
     Module m;
     QVERIFY(m.open());
@@ -214,9 +224,16 @@ void TestDataModuleObj::duplicateSourceTellsAndDiscards()
     QCOMPARE(m.ui.messages[0].caption, QStringLiteral("Помилка"));
     QCOMPARE(m.ui.messages[0].icon, MsgIcon::Error);
     QCOMPARE(m.ui.messages[1].caption, QStringLiteral("Помилка при збереженні"));
-    QCOMPARE(dm.IBQueryEmisSrc.recordCount(), 8);
-    QVERIFY(!dm.IBQueryEmisSrc.updatesPending());
+    // Nothing of the failed save reached the database, and nothing typed is lost: the new
+    // row and the changed name are still there, unsaved, and save once the number is mended.
     QCOMPARE(m.count(QStringLiteral("select count(*) from EMISSION_SRC where EMISSRC_NAME is not null")), 0);
+    QCOMPARE(dm.IBQueryEmisSrc.recordCount(), 9);
+    QVERIFY(dm.IBQueryEmisSrc.updatesPending());
+    dm.IBQueryEmisSrc.edit();
+    dm.IBQueryEmisSrc[QStringLiteral("EMISSRC_ID")].setValue(9);
+    QVERIFY(dm.SaveDataset(dm.IBQueryEmisSrc));
+    QCOMPARE(m.count(QStringLiteral("select count(*) from EMISSION_SRC where EMISSRC_NAME = 'змінена назва'")), 1);
+    QCOMPARE(m.count(QStringLiteral("select count(*) from EMISSION_SRC where SITE_ID = 2 and EMISSRC_ID = 9")), 1);
 }
 
 void TestDataModuleObj::cleaningMessageNamesOnlyItsTable()
@@ -294,6 +311,104 @@ void TestDataModuleObj::savingMoments()
     const QStringList told{QStringLiteral("Помилка при збереженні даних таблиці речовин"), QStringLiteral("Дублікат по ключовим полям")};
     QCOMPARE(m.ui.texts(), told); // a failed save is told, not dropped in silence
     QCOMPARE(m.count(QStringLiteral("select count(*) from SUBSTANCES")), 1);
+}
+
+void TestDataModuleObj::listsBelowANewSourceShowTheirRows()
+{
+    Module m;
+    QVERIFY(m.open());
+    m.seed(0);
+    m.reopen();
+    TDataModuleObj& dm = m.dm;
+    dm.IBQuerySites.locate(QStringLiteral("SITE_ID"), 1);
+    dm.IBQueryEmisSrc.append();
+    // Two evolving sources with an emission each, and two units with an efficiency each, all
+    // entered under the source that was new a moment ago.
+    const struct {
+        db::Dataset& upper;
+        db::Dataset& lower;
+        const char* value;
+    } levels[] = {{dm.IBQueryEvolSrc, dm.IBQueryEvolData, "GS"}, {dm.IBQueryGou, dm.IBQueryGouData, "EFFECT"}};
+    for (const auto& l : levels) {
+        for (int n = 1; n <= 2; ++n) {
+            l.upper.append();
+            l.lower.append();
+            l.lower[QStringLiteral("SUBST_ID")].setText(QStringLiteral("4001/301"));
+            l.lower[QLatin1String(l.value)].setValue(double(n));
+            l.lower.post();
+        }
+        for (int n = 1; n <= 2; ++n) {
+            l.upper.setRecNo(n);
+            QCOMPARE(l.lower.recordCount(), 1);
+            QCOMPARE(l.lower[QLatin1String(l.value)].asFloat(), double(n));
+        }
+    }
+    QCOMPARE(m.count(QStringLiteral("select count(*) from EVOLVING_DATA")), 2);
+    QCOMPARE(m.count(QStringLiteral("select count(*) from GOU_DATA")), 2);
+    QVERIFY(m.ui.messages.isEmpty());
+}
+
+void TestDataModuleObj::renumberedSourceCarriesItsRows()
+{
+    Module m;
+    QVERIFY(m.open());
+    m.seed(1);
+    m.exec(QStringLiteral("insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, EMIS_TYPE, GS) values (2, 1, 400100301, 0, 1)"));
+    m.exec(QStringLiteral("insert into EVOLVING_SRC (SITE_ID, EMISSRC_ID, EVOLSRC_ID, PROD_ID) values (2, 1, 1, 510)"));
+    m.reopen();
+    TDataModuleObj& dm = m.dm;
+    // A new number typed and posted: the lists still show the rows stored under the old one,
+    // and after the save the rows the database moved along.
+    dm.IBQueryEmisSrc.edit();
+    dm.IBQueryEmisSrc[QStringLiteral("EMISSRC_ID")].setValue(7);
+    dm.IBQueryEmisSrc.post();
+    QCOMPARE(dm.IBQueryEmisData.recordCount(), 1);
+    QVERIFY(dm.SaveDataset(dm.IBQueryEmisSrc));
+    QCOMPARE(dm.IBQueryEmisData.recordCount(), 1);
+    QCOMPARE(dm.IBQueryEmisData[QStringLiteral("EMISSRC_ID")].asInteger(), 7);
+    QCOMPARE(dm.IBQueryEvolSrc.recordCount(), 1);
+    // A number typed and not posted: editing an emission saves the source first, and the edit
+    // goes to that emission under the new number, not into a blank new row.
+    dm.IBQueryEmisSrc.edit();
+    dm.IBQueryEmisSrc[QStringLiteral("EMISSRC_ID")].setValue(8);
+    dm.IBQueryEmisData.edit();
+    QCOMPARE(dm.IBQueryEmisData.state(), db::DatasetState::Edit);
+    dm.IBQueryEmisData[QStringLiteral("GS")].setValue(5.0);
+    QVERIFY(dm.SaveDataset(dm.IBQueryEmisData));
+    QCOMPARE(m.count(QStringLiteral("select count(*) from EMISSION_DATA")), 1);
+    QCOMPARE(m.count(QStringLiteral("select count(*) from EMISSION_DATA where EMISSRC_ID = 8 and GS = 5")), 1);
+    // Rows of the lists below that were not saved yet are stored before the number changes.
+    dm.IBQueryEmisData.edit();
+    dm.IBQueryEmisData[QStringLiteral("GS")].setValue(6.0);
+    dm.IBQueryEmisData.post();
+    dm.IBQueryEmisSrc.edit();
+    dm.IBQueryEmisSrc[QStringLiteral("EMISSRC_ID")].setValue(9);
+    QVERIFY(dm.SaveDataset(dm.IBQueryEmisSrc));
+    QCOMPARE(m.count(QStringLiteral("select count(*) from EMISSION_DATA where EMISSRC_ID = 9 and GS = 6")), 1);
+    QVERIFY(!dm.IBQueryEmisData.updatesPending());
+    QVERIFY(m.ui.messages.isEmpty());
+}
+
+void TestDataModuleObj::failedMasterSaveStopsTheRowBelow()
+{
+    Module m;
+    QVERIFY(m.open());
+    m.seed(2);
+    m.reopen();
+    TDataModuleObj& dm = m.dm;
+    dm.IBQueryEmisSrc.append();
+    dm.IBQueryEmisSrc[QStringLiteral("SITE_ID")].setValue(99); // no such site
+    QVERIFY_THROWS_EXCEPTION(db::Abort, dm.IBQueryEmisData.append());
+    QCOMPARE(dm.IBQueryEmisData.state(), db::DatasetState::Browse);
+    QCOMPARE(dm.IBQueryEmisData.recordCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(db::Abort, dm.IBQueryEvolSrc.append());
+    QCOMPARE(dm.IBQueryEvolSrc.recordCount(), 0);
+    QCOMPARE(m.ui.texts().first(), QStringLiteral("Помилка при збереженні даних таблиці джерел викиду"));
+    // The source the user typed is still there to be mended.
+    QCOMPARE(dm.IBQueryEmisSrc[QStringLiteral("SITE_ID")].asInteger(), 99);
+    QVERIFY(dm.IBQueryEmisSrc.updatesPending());
+    QCOMPARE(m.count(QStringLiteral("select count(*) from EMISSION_DATA")), 0);
+    QCOMPARE(m.count(QStringLiteral("select count(*) from EVOLVING_SRC")), 0);
 }
 
 void TestDataModuleObj::namesComeFromTheReference()
