@@ -1,5 +1,7 @@
 // The table viewer and the document engine with a 20 000-row table: filling the grid, saving
-// it unchanged, and producing an RTF document of all rows; prints times and peak memory.
+// it unchanged, and producing an RTF document of all rows, once with the table at the end of
+// the template and once with 50 KB of text after it (every search inside a row must stop at
+// the row's end, not read the rest of the template); prints times and peak memory.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_reports
 
 #include "genrtf.h"
@@ -115,23 +117,29 @@ int main(int argc, char** argv)
     std::printf("save the grid unchanged:               %8.1f ms\n", ms(t));
     std::printf("peak memory:                           %ld KiB\n", peakKb());
 
+    const QByteArray table = "{\\rtf1\\ansi\\ansicpg1251 Table *TABLE*\\par \\trowd\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx1000"
+                             "\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx2000\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx6000"
+                             "\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx8000 \\pard\\intbl \\cell \\cell \\cell \\cell\\row *TABLE*\\par ";
+    QByteArray after;
+    while (after.size() < 50 * 1024) after += "\\pard \\'cf\\'b3\\'e4\\'EF\\'e8\\'f1 (signature) and remarks after the table\\par\r\n";
     QDir().mkpath(program.filePath(QStringLiteral("Template")));
-    QFile templ(program.filePath(QStringLiteral("Template/big.rtf")));
-    templ.open(QIODevice::WriteOnly);
-    templ.write("{\\rtf1\\ansi\\ansicpg1251 Table *TABLE*\\par \\trowd\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx1000"
-                "\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx2000\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx6000"
-                "\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx8000 \\pard\\intbl \\cell \\cell \\cell \\cell\\row *TABLE*\\par}");
-    templ.close();
+    for (const auto& [name, text] : {std::pair{"big", table + "}"}, std::pair{"bigtail", table + after + "}"}}) {
+        QFile templ(program.filePath(QStringLiteral("Template/") + QString::fromLatin1(name) + QStringLiteral(".rtf")));
+        templ.open(QIODevice::WriteOnly);
+        templ.write(text);
+    }
     m.ds.close();
     m.ds.setTag(1);
     for (int c = 0; c < 4; ++c) m.ds.declareField(grid.fieldNames[size_t(c)]).setTag(c < 2 ? c + 1 : 2);
     rtf::DocumentEngine engine(paths);
     engine.datasets().set(0, &m.ds);
     const long before = peakKb();
-    t.restart();
-    engine.GenerateDocument(QStringLiteral("big"));
-    std::printf("RTF document of 20000 rows:            %8.1f ms, %lld bytes\n", ms(t),
-                qlonglong(QFile(engine.outputPath(QStringLiteral("big"))).size()));
+    for (const auto& [name, title] : {std::pair{"big", "RTF document of 20000 rows:           "},
+                                      std::pair{"bigtail", "the same with 50 KB after the table:  "}}) {
+        t.restart();
+        engine.GenerateDocument(QString::fromLatin1(name));
+        std::printf("%s %8.1f ms, %lld bytes\n", title, ms(t), qlonglong(QFile(engine.outputPath(QString::fromLatin1(name))).size()));
+    }
     std::printf("peak memory growth while printing:     %ld KiB\n", peakKb() - before);
     db::shutdownClient();
     return 0;

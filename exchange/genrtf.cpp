@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace aeris::rtf {
 namespace {
@@ -59,27 +60,21 @@ QByteArray rtfEscape(const QByteArray& text)
 
 QByteArray rtfEscape(const QString& text) { return rtfEscape(codepage::toCp1251(text)); }
 
-qint64 findInFile(QFile& file, qint64 offset, const QByteArray& text)
+qint64 findInFile(QFile& file, qint64 offset, const QByteArray& text, qint64 limit)
 {
-    if (text.isEmpty()) return offset;
-    const qint64 size = file.size();
-    auto pass = [&](qint64 start) -> qint64 {
-        // Blocks overlap by the length of the text, so nothing is missed at a boundary; the
-        // second pass of the classic method is then a cross-check only.
-        for (qint64 pos = start; pos < size; pos += kBlock) {
-            if (!file.seek(pos)) return -1;
-            const QByteArray block = file.read(kBlock + text.size() - 1);
-            const qsizetype at = block.indexOf(text);
-            if (at >= 0) return pos + at;
-            if (block.size() < text.size()) break;
-        }
-        return -1;
-    };
-    const qint64 first = pass(offset);
-    const qint64 second = pass(offset + kBlock / 2);
-    if (first < 0) return second;
-    if (second < 0) return first;
-    return std::min(first, second);
+    const qint64 end = limit < 0 ? file.size() : std::min(limit, file.size());
+    if (text.isEmpty()) return offset <= end ? offset : -1;
+    // Consecutive blocks overlap by the length of the text less one byte, so one pass finds
+    // every occurrence, also one across a block boundary (the classic second pass, shifted by
+    // half a block, could only find a later one).
+    for (qint64 pos = offset; pos + text.size() <= end; pos += kBlock) {
+        if (!file.seek(pos)) return -1;
+        const QByteArray block = file.read(std::min<qint64>(kBlock + text.size() - 1, end - pos));
+        const qsizetype at = block.indexOf(text);
+        if (at >= 0) return pos + at;
+        if (block.size() < text.size()) break;
+    }
+    return -1;
 }
 
 void copyFileRange(QFile& source, QIODevice& target, qint64 from, qint64 to)
@@ -99,12 +94,7 @@ QString DocumentEngine::outputPath(const QString& name) const
     return QDir(m_paths.outDir()).filePath(name + QStringLiteral(".rtf"));
 }
 
-qint64 DocumentEngine::find(qint64 from, const QByteArray& text, qint64 limit)
-{
-    const qint64 at = findInFile(*m_in, from, text);
-    if (at < 0 || (limit >= 0 && at + text.size() > limit)) return -1;
-    return at;
-}
+qint64 DocumentEngine::find(qint64 from, const QByteArray& text, qint64 limit) { return findInFile(*m_in, from, text, limit); }
 
 void DocumentEngine::copy(qint64 from, qint64 to) { copyFileRange(*m_in, *m_out, from, to); }
 
@@ -120,9 +110,10 @@ void DocumentEngine::prepareTemplate(QFile& templ, QIODevice& scratch)
     const qint64 size = templ.size();
     qint64 pos = 0;
     auto next = [&](qint64 from) {
+        // Each opening is looked for only up to the nearest one found so far.
         qint64 best = -1;
         for (const QByteArray& opening : {QByteArray("*\\'"), QByteArray("*\r\n\\'"), QByteArray("*\n\\'")}) {
-            const qint64 at = findInFile(templ, from, opening);
+            const qint64 at = findInFile(templ, from, opening, best < 0 ? -1 : best + opening.size());
             if (at >= 0 && (best < 0 || at < best)) best = at;
         }
         return best;
@@ -131,8 +122,8 @@ void DocumentEngine::prepareTemplate(QFile& templ, QIODevice& scratch)
         const qint64 open = next(pos);
         if (open < 0) break;
         copyFileRange(templ, scratch, pos, open);
-        const qint64 close = findInFile(templ, open + 1, "*");
-        if (close < 0 || close - open > kPlaceholderLimit) {
+        const qint64 close = findInFile(templ, open + 1, "*", open + kPlaceholderLimit);
+        if (close < 0) {
             // Not a placeholder within the limit: the asterisk stays as it is.
             copyFileRange(templ, scratch, open, open + 1);
             pos = open + 1;
@@ -167,7 +158,7 @@ void DocumentEngine::writePicture(const QString& path)
     write("}");
 }
 
-qint64 DocumentEngine::fillSection(int slot, qint64 position, const QByteArray& sectionMarker)
+qint64 DocumentEngine::fillSection(int slot, qint64 position, const QByteArray& sectionMarker, qint64 limit)
 {
     db::Dataset* d = m_datasets.get(slot);
     qint64 s = position;
@@ -175,12 +166,13 @@ qint64 DocumentEngine::fillSection(int slot, qint64 position, const QByteArray& 
     QByteArray marker = sectionMarker;
     qint64 a = -1, b = -1;
     if (!marker.isEmpty()) {
-        a = find(s, marker);
+        a = find(s, marker, limit);
         if (a < 0) return s;
-        b = find(a + marker.size(), marker);
+        b = find(a + marker.size(), marker, limit);
         if (b < 0) return s;
         copy(s, a);
         s = a + marker.size();
+        limit = b;
     }
     // Datasets the engine opens it closes again; those its caller had open stay open.
     const bool opened = !d->active();
@@ -205,9 +197,9 @@ qint64 DocumentEngine::fillSection(int slot, qint64 position, const QByteArray& 
 
     if (d->tag() == 1) {
         marker = "*TABLE*";
-        a = find(s, marker);
+        a = find(s, marker, limit);
         if (a < 0) return s;
-        b = find(a + marker.size(), marker);
+        b = find(a + marker.size(), marker, limit);
         if (b < 0) return s;
         copy(s, a);
         s = a + marker.size();
@@ -275,7 +267,7 @@ qint64 DocumentEngine::fillSection(int slot, qint64 position, const QByteArray& 
         return b + 7;
     }
 
-    // Field mode.
+    // Field mode: the placeholders of one record lie inside the section.
     std::vector<int> fields;
     for (int i = 0; i < d->fieldCount(); ++i)
         if (d->field(i).tag() != 0) fields.push_back(i);
@@ -291,7 +283,7 @@ qint64 DocumentEngine::fillSection(int slot, qint64 position, const QByteArray& 
             const QByteArray p = f.hasOwnLabel() ? rtfEscape(u'*' + label + u'*') : QByteArray();
             qint64 q = r;
             if (label != QLatin1String("-")) {
-                q = find(r, p);
+                q = find(r, p, limit);
                 if (q < 0) break;
                 copy(r, q);
             }
@@ -305,7 +297,7 @@ qint64 DocumentEngine::fillSection(int slot, qint64 position, const QByteArray& 
                 r = q + (label == QLatin1String("-") ? 0 : p.size());
             } else if (tag < 0) {
                 const QByteArray sub = (label == QLatin1String("-") || p == "*-*") ? QByteArray() : p;
-                r = fillSection(-tag, q, sub);
+                r = fillSection(-tag, q, sub, limit);
             }
         }
         if (!marker.isEmpty()) copy(r, b);
@@ -339,7 +331,7 @@ bool DocumentEngine::GenerateDocument(const QString& name)
             scratch.flush();
             m_in = &scratch;
             m_out = &out;
-            const qint64 p = fillSection(0, 0, QByteArray());
+            const qint64 p = fillSection(0, 0, QByteArray(), scratch.size());
             copy(p, scratch.size());
         }
         m_in = nullptr;

@@ -31,9 +31,11 @@ namespace aeris::rtf {
 QByteArray rtfEscape(const QByteArray& cp1251);
 QByteArray rtfEscape(const QString& text);
 
-// The first occurrence of `text` at or after `offset`, searched in 1000-byte blocks (twice,
-// shifted by 500 bytes, so that an occurrence across a block boundary is found); −1 if none.
-qint64 findInFile(QFile& file, qint64 offset, const QByteArray& text);
+// The first occurrence of `text` at or after `offset` that ends at or before `limit` (−1: the
+// end of the file), searched in 1000-byte blocks that overlap by the length of the text, so
+// that an occurrence across a block boundary is found; −1 if none. Nothing past `limit` is
+// read: a search inside a row of a table costs the row, not the rest of the template.
+qint64 findInFile(QFile& file, qint64 offset, const QByteArray& text, qint64 limit = -1);
 // Appends bytes [from, to) of `source` to `target` in 1000-byte blocks.
 void copyFileRange(QFile& source, QIODevice& target, qint64 from, qint64 to);
 
@@ -65,10 +67,11 @@ public:
 
 private:
     void prepareTemplate(QFile& templ, QIODevice& scratch);
-    qint64 fillSection(int slot, qint64 position, const QByteArray& marker);
+    // `limit` is the end of the enclosing section: no marker or placeholder is looked for past it.
+    qint64 fillSection(int slot, qint64 position, const QByteArray& marker, qint64 limit);
     void writePicture(const QString& path);
     QByteArray fieldText(const db::Dataset& ds, int fieldIndex) const;
-    qint64 find(qint64 from, const QByteArray& text, qint64 limit = -1);
+    qint64 find(qint64 from, const QByteArray& text, qint64 limit);
     void copy(qint64 from, qint64 to);
     void write(const QByteArray& bytes);
 

@@ -73,6 +73,8 @@ private slots:
     void escaping_data();
     void escaping();
     void findAcrossBlocks();
+    void findStopsAtItsLimit_data();
+    void findStopsAtItsLimit();
 };
 
 void TestRtfEscape::escaping_data()
@@ -106,6 +108,37 @@ void TestRtfEscape::findAcrossBlocks()
     QCOMPARE(findInFile(f, 4001, "NEEDLE"), -1);
 }
 
+void TestRtfEscape::findStopsAtItsLimit_data()
+{
+    // "NEEDLE1234" at 995 (across the first block boundary), "NEEDLE" at 4000.
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<qint64>("found");
+    QTest::newRow("ends at the limit") << qint64(0) << QByteArray("NEEDLE1234") << qint64(1005) << qint64(995);
+    QTest::newRow("ends one byte past it") << qint64(0) << QByteArray("NEEDLE1234") << qint64(1004) << qint64(-1);
+    QTest::newRow("a later one past the limit") << qint64(996) << QByteArray("NEEDLE") << qint64(4005) << qint64(-1);
+    QTest::newRow("a later one within it") << qint64(996) << QByteArray("NEEDLE") << qint64(4006) << qint64(4000);
+    QTest::newRow("limit beyond the file") << qint64(996) << QByteArray("NEEDLE") << qint64(90000) << qint64(4000);
+    QTest::newRow("limit before the offset") << qint64(996) << QByteArray("NEEDLE") << qint64(10) << qint64(-1);
+}
+
+void TestRtfEscape::findStopsAtItsLimit()
+{
+    QFETCH(qint64, offset);
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, limit);
+    QFETCH(qint64, found);
+    test::TempDir d;
+    QByteArray data(5000, 'x');
+    data.replace(995, 10, "NEEDLE1234");
+    data.replace(4000, 6, "NEEDLE");
+    d.write(QStringLiteral("f"), data);
+    QFile f(d.file(QStringLiteral("f")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(findInFile(f, offset, text, limit), found);
+}
+
 class TestDocumentEngine : public QObject {
     Q_OBJECT
 private slots:
@@ -114,6 +147,7 @@ private slots:
     void cyrillicPlaceholderBrokenOverLines();
     void separatorAfterAllButTheLast();
     void emptySectionGoesWithItsMarkers();
+    void sectionPlaceholdersStayInsideTheSection();
     void valuesShowLiterally();
     void pictures();
     void failures();
@@ -206,6 +240,27 @@ void TestDocumentEngine::emptySectionGoesWithItsMarkers()
     d.engine.datasets().set(1, list.get());
     QVERIFY(d.engine.GenerateDocument(QStringLiteral("doc")));
     QCOMPARE(d.output(), QByteArray("{\\rtf1 List: .}"));
+}
+
+void TestDocumentEngine::sectionPlaceholdersStayInsideTheSection()
+{
+    // PIC belongs to the section's dataset but its placeholder lies after the section: each
+    // record fills what lies between the markers and leaves the rest of the template alone.
+    Doc d;
+    d.rows({"X|a", "Y|b"});
+    d.templ("{\\rtf1 *SEC*[*NAME*]*SEC* and *PIC* after}");
+    auto main = d.dataset(QStringLiteral("where ID = 1"));
+    main->declareField(QStringLiteral("ID")).setTag(-1);
+    main->field(QStringLiteral("ID")).setDisplayLabel(QStringLiteral("SEC"));
+    auto list = d.dataset();
+    list->declareField(QStringLiteral("NAME")).setTag(1);
+    list->field(QStringLiteral("NAME")).setDisplayLabel(QStringLiteral("NAME"));
+    list->declareField(QStringLiteral("PIC")).setTag(1);
+    list->field(QStringLiteral("PIC")).setDisplayLabel(QStringLiteral("PIC"));
+    d.engine.datasets().set(0, main.get());
+    d.engine.datasets().set(1, list.get());
+    QVERIFY(d.engine.GenerateDocument(QStringLiteral("doc")));
+    QCOMPARE(d.output(), QByteArray("{\\rtf1 [a][b] and *PIC* after}"));
 }
 
 void TestDocumentEngine::valuesShowLiterally()
