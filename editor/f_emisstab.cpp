@@ -6,6 +6,7 @@
 #include "f_tab.h"
 #include "u_appexception.h"
 #include "u_datagrid.h"
+#include "u_editcommit.h"
 #include "u_rowbuttons.h"
 #include "u_project.h"
 #include "u_seams.h"
@@ -237,7 +238,7 @@ TFormEmissTab::TFormEmissTab(ProjectSession& project, obj::TDataModuleObj& dm, T
         if (DBGridEvolSrc->currentField() == QLatin1String("PROD_ID")) guarded([this] { pickProduction(); });
     });
 
-    m_tab = new TFormTab(m_dm, m_selSubst, m_selPro, Panel1);
+    m_tab = new TFormTab(m_dm, m_selSubst, m_selPro, this);
     m_tab->hide();
     connect(m_tab, &TFormTab::shownChanged, SpeedButtonTab, &QToolButton::setChecked);
 
@@ -256,6 +257,13 @@ TFormEmissTab::TFormEmissTab(ProjectSession& project, obj::TDataModuleObj& dm, T
     SpeedButtonEmisToEvol->setObjectName(QStringLiteral("SpeedButtonEmisToEvol"));
     SpeedButtonEmisToEvol->hide();
     connect(SpeedButtonEmisToEvol, &QToolButton::clicked, this, [this] { guarded([this] { m_logic.emissionsToEvolving(); }); });
+    // The hint panel hides as soon as the pointer leaves the title bands, over whatever panel.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w == m_tab || m_tab->isAncestorOf(w)) continue;
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+    setMouseTracking(true);
     installEventFilter(this);
     fillStates();
 }
@@ -333,10 +341,10 @@ void TFormEmissTab::SpeedButtonTabClick()
         m_tab->hide();
         return;
     }
-    m_tab->setParent(Panel1);
-    m_tab->setWindowFlags(Qt::Widget);
+    // A tool window of its own, sizeable and captioned, over the lower right corner of the grids.
     m_tab->rebind();
-    m_tab->move(Panel1->width() - m_tab->width() - 5, Panel1->height() - m_tab->height() - 5);
+    m_tab->move(Panel1->mapToGlobal(QPoint(Panel1->width() - m_tab->frameGeometry().width() - 5,
+                                           Panel1->height() - m_tab->frameGeometry().height() - 5)));
     m_tab->show();
     m_tab->raise();
 }
@@ -371,9 +379,7 @@ void TFormEmissTab::pickSubstance(DataGrid& grid)
         m_selSubst.SetListSource(&list);
         const int result = m_selSubst.pick();
         if (result == PickerForm::Picked) {
-            if (list.isEmpty()) return;
-            if (!ds->editing()) ds->edit();
-            (*ds)[QStringLiteral("SUBST_ID")].setValue(list[QStringLiteral("SUBST_ID")].asLargeInt());
+            m_logic.takePickedSubstance(*ds, list);
             return;
         }
         if (result != PickerForm::OtherList) return;
@@ -399,12 +405,7 @@ void TFormEmissTab::pickProduction()
         m_selPro.SetListSource(list);
         const int result = m_selPro.pick();
         if (result == PickerForm::Picked) {
-            if (list->isEmpty()) return;
-            bool ok = false;
-            const int code = (*list)[QStringLiteral("PROD_ID")].asString().toInt(&ok);
-            if (!ok) return; // an industry or a group of the classifier: no production number
-            if (!evol.editing()) evol.edit();
-            evol[QStringLiteral("PROD_ID")].setValue(code);
+            m_logic.takePickedProduction(*list);
             return;
         }
         if (result != PickerForm::OtherList) return;
@@ -454,8 +455,11 @@ void TFormEmissTab::hintAt(Grid grid, int x)
 
 bool TFormEmissTab::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == ComboBoxPers && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) return true; // pick only
+    // The state changes only when the user picks an item: no keys, no wheel.
+    if (o == ComboBoxPers && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease || e->type() == QEvent::Wheel))
+        return true;
     if (e->type() == QEvent::MouseMove) {
+        // Over a grid's title band the hint of the column; anywhere else no hint.
         for (Grid g : {editor::GridSources, editor::GridEvolving, editor::GridUnits, editor::GridEmissions,
                        editor::GridEvolvingEmissions, editor::GridUnitEmissions}) {
             DataGrid* grid = gridOf(g);
@@ -463,12 +467,8 @@ bool TFormEmissTab::eventFilter(QObject* o, QEvent* e)
                 hintAt(g, static_cast<QMouseEvent*>(e)->position().toPoint().x() + grid->verticalHeader()->width());
                 return false;
             }
-            if (o == grid->viewport()) {
-                PanelHint->hide();
-                return false;
-            }
         }
-        if (o == this) PanelHint->hide();
+        PanelHint->hide();
     }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -487,6 +487,7 @@ bool TFormEmissTab::eventFilter(QObject* o, QEvent* e)
 void TFormEmissTab::hideEvent(QHideEvent* e)
 {
     if (!e->spontaneous()) {
+        commitOpenEditors(this);
         guarded([this] { m_logic.CloseObjectData(); });
         m_tab->hide();
     }

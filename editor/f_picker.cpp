@@ -3,6 +3,7 @@
 #include "u_appexception.h"
 #include "u_dataset.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -18,6 +19,7 @@ PickerForm::PickerForm(const QString& caption, QWidget* parent) : QDialog(parent
     auto* hidden = new QPushButton(this);
     hidden->setDefault(true);
     hidden->setFixedSize(0, 0);
+    hidden->setFocusPolicy(Qt::NoFocus); // the keys go to the list from the start
     connect(hidden, &QPushButton::clicked, this, [this] { done(Cancelled); });
 }
 
@@ -26,6 +28,8 @@ void PickerForm::SetListSource(db::Dataset* ds) { m_ds = ds; }
 int PickerForm::pick()
 {
     if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
+    // Typing searches at once: the first list has the keyboard when the window opens.
+    if (const auto lists = findChildren<QAbstractItemView*>(); !lists.isEmpty()) lists.first()->setFocus();
     return runModal(*this);
 }
 

@@ -1,6 +1,7 @@
 #include "u_datagrid.h"
 
 #include "u_appexception.h"
+#include "u_editcommit.h"
 #include "u_seams.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setMinimumWidth(16);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setWordWrap(false);
+    installEditCommitter();
 }
 
 DataGrid::~DataGrid()

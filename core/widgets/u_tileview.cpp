@@ -118,8 +118,10 @@ void TileView::keyPressEvent(QKeyEvent* e)
         QListView::keyPressEvent(e);
         return;
     }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        emit picked();
+    // Enter and Escape belong to the window (its hidden button cancels); a tile is picked by a
+    // double click only.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape) {
+        e->ignore();
         return;
     }
     emit keyTyped(e);

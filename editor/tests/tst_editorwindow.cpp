@@ -18,6 +18,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTest>
@@ -125,6 +128,17 @@ void TestPickers::resultsOfTheContract()
         return p.result();
     };
     QCOMPARE(subst.pick(), 1);
+    // The keys of the tile grids: typing searches at once, Enter picks nothing, Escape cancels.
+    for (int key : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
+        subst.runModal = [key](PickerForm& p) {
+            p.show();
+            QWidget* focused = p.focusWidget();
+            if (focused != static_cast<TFormSelSubst&>(p).TileGrid) return -1;
+            QTest::keyClick(focused, Qt::Key(key));
+            return p.result();
+        };
+        QCOMPARE(subst.pick(), 2);
+    }
     subst.show();
     subst.runModal = [](PickerForm& p) {
         p.CheckBoxAll->click();
@@ -167,6 +181,9 @@ private slots:
     void shiftEnterCompletesTheSource();
     void statesInTheSelector();
     void closingTheMainWindowSavesEdits();
+    void typedCellCountsForEveryCommand_data();
+    void typedCellCountsForEveryCommand();
+    void pointerWheelAndListsWindow();
 };
 
 void TestEditorWindow::gridsShowTheirColumns()
@@ -295,6 +312,80 @@ void TestEditorWindow::shiftEnterCompletesTheSource()
     w.key(w.form->DBGridEmisSrc, Qt::Key_Return, Qt::ShiftModifier);
     QVERIFY(w.dm.IBQueryEmisSrc[QStringLiteral("DIAMETER")].isNull());
     QVERIFY2(w.ui.messages.isEmpty(), qPrintable(w.ui.texts().join(u'|')));
+}
+
+void TestEditorWindow::typedCellCountsForEveryCommand_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("stored"); // what the database holds afterwards
+    QTest::newRow("save") << "HEIGHT" << "12,5" << "SpeedButtonSave" << "select count(*) from EMISSION_SRC where HEIGHT = 12.5";
+    QTest::newRow("reload") << "HEIGHT" << "7.25" << "SpeedButtonRefresh" << "select count(*) from EMISSION_SRC where HEIGHT = 7.25";
+    QTest::newRow("row button") << "EMISSRC_NAME" << "Труба" << "SpeedButton1"
+                                << "select count(*) from EMISSION_SRC where EMISSRC_NAME = 'Труба'";
+    // The geometry is completed from the volume just typed (2 m³/s at 8 m/s: D = 0.5642).
+    QTest::newRow("shift+enter") << "VOLUME" << "2" << "shift+enter"
+                                 << "select count(*) from EMISSION_SRC where VOLUME = 2 and DIAMETER between 0.5641 and 0.5643";
+}
+
+void TestEditorWindow::typedCellCountsForEveryCommand()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, command);
+    QFETCH(QString, stored);
+    Window w;
+    w.exec(QStringLiteral("insert into PROD_SITES values (1, 'М')"));
+    w.exec(QStringLiteral("insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, VOLUME, SPEED) values (1, 1, 4, 8)"));
+    w.exec(QStringLiteral("insert into PRODUCTIONS values (5, 'В')")); // the completed evolving source's
+    w.form->logic().ReopenObjectData();
+    DataGrid* g = w.form->DBGridEmisSrc;
+    const QModelIndex at = g->model()->index(0, g->columnOf(field));
+    g->setFocus();
+    g->setCurrentIndex(at);
+    g->edit(at);
+    auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(at));
+    QVERIFY(editor);
+    editor->setText(typed);
+    if (command == QLatin1String("shift+enter")) {
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+        w.form->SpeedButtonSave->click();
+    } else if (command == QLatin1String("SpeedButton1")) {
+        QTest::mouseClick(w.form->rowButton(command), Qt::LeftButton); // the emission list's "Додати після"
+        w.dm.IBQueryEmisData.cancel();
+        w.form->SpeedButtonSave->click();
+    } else {
+        QTest::mouseClick(w.form->findChild<QToolButton*>(command), Qt::LeftButton);
+    }
+    QCOMPARE(db::Statement(w.dm.IBTransaction, stored).scalar().toInt(), 1);
+    QVERIFY2(w.ui.messages.isEmpty(), qPrintable(w.ui.texts().join(u'|')));
+}
+
+void TestEditorWindow::pointerWheelAndListsWindow()
+{
+    Window w;
+    w.form->SpeedButtonAddPers->click();
+    QCOMPARE(w.form->ComboBoxPers->currentIndex(), 1);
+    QWheelEvent wheel(QPointF(5, 5), w.form->ComboBoxPers->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w.form->ComboBoxPers, &wheel);
+    QCOMPARE(w.form->ComboBoxPers->currentIndex(), 1);
+    // The hint goes away over any panel, not only over the grids.
+    w.form->hintAt(editor::GridSources, w.form->DBGridEmisSrc->verticalHeader()->width() + 3);
+    QVERIFY(w.form->PanelHint->isVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.form->Panel1, &move);
+    QVERIFY(!w.form->PanelHint->isVisible());
+    // "Переліки" is a window of its own: captioned, sizeable, over the editor's lower right corner.
+    w.form->SpeedButtonTabClick();
+    TFormTab& tab = w.form->formTab();
+    QVERIFY(tab.isWindow());
+    QCOMPARE(tab.windowTitle(), QStringLiteral("Переліки"));
+    QVERIFY(tab.minimumSize() != tab.maximumSize());
+    QVERIFY(w.form->SpeedButtonTab->isChecked());
+    w.form->SpeedButtonTabClick();
+    QVERIFY(!tab.isVisible());
 }
 
 void TestEditorWindow::statesInTheSelector()
