@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -12,7 +14,9 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 using namespace Firebird;
 
@@ -23,10 +27,89 @@ constexpr unsigned kDialect = SQL_DIALECT_V6;
 constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetWin1251 = 52;
 
+// A folder of this user's own: it exists (or was made now), is no link, belongs to the user and
+// can be written.
+bool ownFolder(const QString& path)
+{
+    if (path.isEmpty()) return false;
+    const QFileInfo existing(path);
+    if (!existing.exists() && !QDir().mkpath(path)) return false;
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink() && info.ownerId() == ::getuid() && info.isWritable();
+}
+
+QString userLockFolder()
+{
+    // The session's runtime folder is the user's own and lives in memory; without one, a
+    // folder named after the user's id in the temporary folder.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).ownerId() == ::getuid()) {
+        const QString dir = QDir(runtime).filePath(QStringLiteral("aeris-firebird"));
+        if (ownFolder(dir)) return dir;
+    }
+    const QString dir = QDir(QDir::tempPath()).filePath(QStringLiteral("aeris-firebird-%1").arg(::getuid()));
+    if (ownFolder(dir)) {
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return dir;
+    }
+    // Another account took that name: a fresh folder of our own.
+    QByteArray pattern = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("aeris-firebird-XXXXXX")));
+    return ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
+}
+
+// The embedded engine keeps the lock tables of the databases it opens in its lock folder, by
+// default one folder for every account of the machine, which the first account to use it makes
+// its own: a second account could not open any database. Each user gets a folder of their own
+// (a folder set for the engine by the administrator is kept when the user can write it).
+void chooseLockFolder()
+{
+    const QString given = qEnvironmentVariable("FIREBIRD_LOCK");
+    if (!given.isEmpty() && QFileInfo(given).isDir() && QFileInfo(given).isWritable()) return;
+    const QString own = userLockFolder();
+    if (!own.isEmpty()) qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
+}
+
 IMaster* master()
 {
-    static IMaster* m = fb_get_master_interface();
+    // The lock folder is read when the engine starts, so it is chosen before.
+    static IMaster* m = [] {
+        chooseLockFolder();
+        return fb_get_master_interface();
+    }();
     return m;
+}
+
+// Separate lock folders are safe only while the engine holds every database file it opens with
+// an exclusive lock of the file itself ("ServerMode = Super", the default): a second process is
+// then refused whatever its lock folder. In the other modes processes share a file and agree
+// through the lock folder alone, and two of them with different folders would write one file at
+// once; the program then opens no database at all.
+QString engineServerMode()
+{
+    static const QString mode = [] {
+        IFirebirdConf* conf = master()->getConfigManager()->getFirebirdConf();
+        const char* value = conf ? conf->asString(conf->getKey("ServerMode")) : nullptr;
+        QString m = value ? QString::fromLatin1(value).trimmed() : QString();
+        if (conf) conf->release();
+        return m.isEmpty() ? QStringLiteral("Super") : m;
+    }();
+    return mode;
+}
+
+bool engineHoldsFilesExclusively()
+{
+    const QString mode = engineServerMode();
+    return mode.compare(QLatin1String("Super"), Qt::CaseInsensitive) == 0 ||
+           mode.compare(QLatin1String("ThreadedDedicated"), Qt::CaseInsensitive) == 0;
+}
+
+void requireExclusiveEngine()
+{
+    if (engineHoldsFilesExclusively()) return;
+    throw DbError(QStringLiteral("Рушій бази даних налаштовано на спільний доступ до файлів (ServerMode = %1). "
+                                 "Щоб одночасна робота двох програм не пошкодила базу, програма не відкриває баз "
+                                 "даних у цьому режимі. Встановіть ServerMode = Super у firebird.conf.")
+                      .arg(engineServerMode()));
 }
 
 IUtil* util() { return master()->getUtilInterface(); }
@@ -38,6 +121,17 @@ QString decodeServerText(const QByteArray& bytes)
     const QString utf8 = QString::fromUtf8(bytes);
     if (!utf8.contains(QChar(0xFFFD))) return utf8;
     return codepage::fromCp1251(bytes);
+}
+
+// Whether a status vector names an error code anywhere among its arguments.
+bool hasCode(const ISC_STATUS* v, ISC_STATUS code)
+{
+    if (!v) return false;
+    for (int i = 0; v[i] != isc_arg_end;) {
+        if (v[i] == isc_arg_gds && v[i + 1] == code) return true;
+        i += v[i] == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
 }
 
 // One status object per call, checked after every interface call that can fail.
@@ -62,7 +156,9 @@ public:
         QString text = decodeServerText(QByteArray(buf, int(std::min<unsigned>(len, sizeof buf - 1))));
         if (!context.isEmpty()) text = context + u'\n' + text;
         const ISC_STATUS* v = m_wrapper.getErrors();
-        const long gds = (v && v[0] == isc_arg_gds) ? long(v[1]) : 0;
+        const long gds = hasCode(v, isc_already_opened) ? long(isc_already_opened)
+                         : (v && v[0] == isc_arg_gds)    ? long(v[1])
+                                                         : 0;
         const int sqlcode = v ? int(isc_sqlcode(v)) : 0;
         m_wrapper.init();
         return DbError(text.trimmed(), gds, sqlcode);
@@ -261,13 +357,22 @@ void Connection::connect()
     if (m_name.isEmpty()) throw DbError(QStringLiteral("Не вказано файл бази даних"));
     Status st;
     const bool local = isLocalPath(m_name);
+    if (local) requireExclusiveEngine();
     IXpbBuilder* dpb = buildDpb(st, m_params, local);
     const QByteArray path = local ? QFile::encodeName(m_name) : m_name.toUtf8();
     IProvider* prov = master()->getDispatcher();
     IAttachment* att = prov->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     dpb->dispose();
     prov->release();
-    st.check();
+    if (st.failed()) {
+        DbError e = st.error();
+        if (e.gdsCode() == isc_already_opened)
+            throw DbError(QStringLiteral("Базу даних %1 відкрито в іншій програмі або в іншому запуску цієї "
+                                         "програми. Закрийте її там і повторіть.")
+                              .arg(QDir::toNativeSeparators(m_name)),
+                          e.gdsCode(), e.sqlCode());
+        throw e;
+    }
     m_att = att;
 }
 
@@ -293,6 +398,7 @@ void Connection::createDatabase(const QString& path, int pageSize, const QString
 {
     Status st;
     const bool local = isLocalPath(path);
+    if (local) requireExclusiveEngine();
     IXpbBuilder* dpb = buildDpb(st, params, local, pageSize, charset);
     const QByteArray p = local ? QFile::encodeName(path) : path.toUtf8();
     IProvider* prov = master()->getDispatcher();
@@ -817,6 +923,12 @@ QVariant Statement::scalar()
     QVariant v = got && !m_row.empty() ? m_row.front() : QVariant();
     closeCursor();
     return v;
+}
+
+QString engineLockFolder()
+{
+    master();
+    return qEnvironmentVariable("FIREBIRD_LOCK");
 }
 
 void shutdownClient()

@@ -178,6 +178,11 @@ struct ParsedSql {
 };
 ParsedSql parseNamedParams(const QString& sql);
 
+// The lock folder of the in-process engine: one of the user's own, chosen before the engine
+// starts. A database file is held by one process at a time (a second one gets an error that
+// says so), whatever lock folder that process uses.
+QString engineLockFolder();
+
 // Ends the in-process engine cleanly; called once when the program or a tool finishes.
 void shutdownClient();
 

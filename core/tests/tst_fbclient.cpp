@@ -9,6 +9,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <firebird/Interface.h>
+#include <cstdio>
+#include <unistd.h>
+
 using namespace aeris;
 using namespace aeris::db;
 
@@ -29,7 +33,83 @@ QString makeTypesDb(const test::TempDir& dir, const QString& name = QStringLiter
     return path;
 }
 
+const char* const kChildDatabase = "AERIS_CHILD_DATABASE";
+
+// What the second process saw: "opened" or "refused: <message>", and its engine's lock folder.
+struct ChildResult {
+    QString outcome;
+    QString lockFolder;
+    QString output;
+};
+
+// Runs FbClientChild in a second process of this test program with the given environment, as
+// the given command prefix (another account) when one is given.
+ChildResult runChild(const QString& database, QProcessEnvironment env, const QStringList& prefix = {})
+{
+    env.insert(QString::fromLatin1(kChildDatabase), database);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    QStringList args = prefix;
+    args << QCoreApplication::applicationFilePath() << QStringLiteral("FbClientChild");
+    p.start(args.takeFirst(), args);
+    p.waitForFinished(120000);
+    ChildResult r;
+    r.output = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+    for (const QString& line : r.output.split(u'\n')) {
+        if (line.startsWith(QLatin1String("outcome: "))) r.outcome = line.mid(9).trimmed();
+        if (line.startsWith(QLatin1String("lock folder: "))) r.lockFolder = line.mid(13).trimmed();
+    }
+    return r;
+}
+
+// An engine root like the installed one whose firebird.conf sets another server mode.
+QString engineRootWithMode(const test::TempDir& dir, const QByteArray& mode)
+{
+    const QString real = QFile::decodeName(Firebird::fb_get_master_interface()->getConfigManager()->getRootDirectory());
+    const QString root = dir.file(QStringLiteral("fbroot"));
+    QDir().mkpath(root);
+    for (const QString& entry : QDir(real).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (entry != QLatin1String("firebird.conf")) QFile::link(QDir(real).filePath(entry), QDir(root).filePath(entry));
+    dir.write(QStringLiteral("fbroot/firebird.conf"), "ServerMode = " + mode + "\n");
+    return root;
+}
+
+// The database still reads after the test is done with it.
+bool readsWell(const QString& path)
+{
+    Connection c;
+    c.setDatabaseName(path);
+    c.connect();
+    Transaction t(c);
+    Statement s(t, QStringLiteral("select count(*) from T"));
+    return s.scalar().isValid();
+}
+
 } // namespace
+
+// The second process of TestFbClient: opens the database named in its environment and says how
+// that went. It does nothing when run on its own.
+class FbClientChild : public QObject {
+    Q_OBJECT
+private slots:
+    void attach()
+    {
+        const QString path = qEnvironmentVariable(kChildDatabase);
+        if (path.isEmpty()) QSKIP("the second process of TestFbClient");
+        QString outcome;
+        try {
+            Connection c;
+            c.setDatabaseName(path);
+            c.connect();
+            outcome = QStringLiteral("opened");
+            c.disconnect();
+        } catch (const DbError& e) {
+            outcome = QStringLiteral("refused: ") + QString(e.message()).replace(u'\n', u' ');
+        }
+        std::printf("lock folder: %s\noutcome: %s\n", engineLockFolder().toUtf8().constData(), outcome.toUtf8().constData());
+        std::fflush(stdout);
+    }
+};
 
 class TestFbClient : public QObject {
     Q_OBJECT
@@ -41,6 +121,10 @@ private slots:
     void missingAndCorruptFilesFail();
     void cyrillicPath();
     void secondProcessIsRefused();
+    void secondProcessWithItsOwnLockFolder_data();
+    void secondProcessWithItsOwnLockFolder();
+    void lockFolderIsTheUsersOwn();
+    void anotherAccountOpensItsOwnDatabases();
 };
 
 void TestFbClient::everyTypeAndNullRoundTrips()
@@ -230,5 +314,76 @@ void TestFbClient::secondProcessIsRefused()
     c.disconnect();
 }
 
+void TestFbClient::secondProcessWithItsOwnLockFolder_data()
+{
+    QTest::addColumn<QByteArray>("serverMode");
+    QTest::addColumn<QString>("refusal");
+    // The file's own lock keeps the second process out, whatever lock folder it uses.
+    QTest::newRow("exclusive engine") << QByteArray() << QStringLiteral("відкрито в іншій програмі");
+    // An engine that shares files would open it beside us: such an engine opens nothing.
+    QTest::newRow("sharing engine") << QByteArray("Classic") << QStringLiteral("ServerMode = Classic");
+}
+
+void TestFbClient::secondProcessWithItsOwnLockFolder()
+{
+    QFETCH(QByteArray, serverMode);
+    QFETCH(QString, refusal);
+    test::TempDir dir;
+    const QString path = makeTypesDb(dir);
+    QDir().mkpath(dir.file(QStringLiteral("otherlocks")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), dir.file(QStringLiteral("otherlocks")));
+    if (!serverMode.isEmpty()) env.insert(QStringLiteral("FIREBIRD"), engineRootWithMode(dir, serverMode));
+    {
+        Connection held;
+        held.setDatabaseName(path);
+        held.connect();
+        const ChildResult r = runChild(path, env);
+        QCOMPARE(r.lockFolder, dir.file(QStringLiteral("otherlocks")));
+        QVERIFY2(r.outcome.startsWith(QLatin1String("refused: ")) && r.outcome.contains(refusal), qPrintable(r.output));
+    }
+    QVERIFY(readsWell(path));
+}
+
+void TestFbClient::lockFolderIsTheUsersOwn()
+{
+    test::TempDir dir;
+    readsWell(makeTypesDb(dir));
+    const QFileInfo folder(engineLockFolder());
+    QVERIFY(folder.isDir());
+    QCOMPARE(folder.ownerId(), ::getuid());
+    QVERIFY(folder.isWritable());
+}
+
+void TestFbClient::anotherAccountOpensItsOwnDatabases()
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::getuid() != 0 || setpriv.isEmpty()) QSKIP("needs to run as root with setpriv to act as another account");
+    // The engine's default lock folder, as a run of this account leaves it: closed to others.
+    const QString shared = QStringLiteral("/tmp/firebird");
+    if (!QFileInfo::exists(shared)) {
+        QDir().mkpath(shared);
+        QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+    }
+    test::TempDir dir;
+    const QString path = makeTypesDb(dir);
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                     QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+                     QFileDevice::ExeOther;
+    QFile::setPermissions(dir.path(), all);
+    QFile::setPermissions(path, all);
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("TMPDIR"), dir.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const ChildResult r = runChild(path, env, {setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                               QStringLiteral("--clear-groups"), QStringLiteral("--")});
+    QVERIFY2(r.outcome == QLatin1String("opened"), qPrintable(r.output));
+    QCOMPARE(QFileInfo(r.lockFolder).ownerId(), uint(65534));
+}
+
+AERIS_TEST(FbClientChild)
 AERIS_TEST(TestFbClient)
 #include "tst_fbclient.moc"
