@@ -9,6 +9,7 @@
 #include "u_testregistry.h"
 #include "u_yearcheck.h"
 
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTest>
 
@@ -23,6 +24,7 @@ private slots:
     void yearWindow_data();
     void yearWindow();
     void singleInstance();
+    void singleInstanceIsPerUserNotPerTemporaryFolder();
 };
 
 void TestShellCore::unhandledErrors_data()
@@ -97,18 +99,35 @@ void TestShellCore::yearWindow()
 void TestShellCore::singleInstance()
 {
     test::TempDir dir;
+    const QString lockName = QStringLiteral("AERIS_MUTEX-") + QSysInfo::machineHostName() + QStringLiteral(".lock");
     {
         SingleInstance first(QStringLiteral("AERIS\\MUTEX"), dir.path());
         QVERIFY(first.acquired());
-        QVERIFY(first.lockPath().endsWith(QStringLiteral("AERIS_MUTEX.lock")));
+        QCOMPARE(QFileInfo(first.lockPath()).fileName(), lockName);
         SingleInstance second(QStringLiteral("AERIS\\MUTEX"), dir.path());
         QVERIFY(!second.acquired());
     }
     // A lock left by a run that crashed (its process is gone) does not block the next start.
-    dir.write(QStringLiteral("AERIS_MUTEX.lock"),
-              QByteArray("2147483000\naeris\n") + QSysInfo::machineHostName().toUtf8() + "\n");
+    dir.write(lockName, QByteArray("2147483000\naeris\n") + QSysInfo::machineHostName().toUtf8() + "\n");
     SingleInstance next(QStringLiteral("AERIS_MUTEX"), dir.path());
     QVERIFY(next.acquired());
+}
+
+void TestShellCore::singleInstanceIsPerUserNotPerTemporaryFolder()
+{
+    // Two sessions of one user with different temporary folders.
+    test::TempDir home, tempA, tempB;
+    const QByteArray oldHome = qgetenv("HOME"), oldTemp = qgetenv("TMPDIR");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("TMPDIR", QFile::encodeName(tempA.path()));
+    SingleInstance first;
+    qputenv("TMPDIR", QFile::encodeName(tempB.path()));
+    SingleInstance second;
+    qputenv("HOME", oldHome);
+    qputenv("TMPDIR", oldTemp);
+    QVERIFY(first.acquired());
+    QVERIFY(!second.acquired());
+    QVERIFY(first.lockPath().startsWith(home.path() + u'/'));
 }
 
 AERIS_TEST(TestShellCore)
