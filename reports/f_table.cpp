@@ -2,6 +2,7 @@
 
 #include "u_appexception.h"
 #include "u_dataset.h"
+#include "u_editcommit.h"
 #include "u_seams.h"
 #include "u_toolbutton.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -23,10 +25,15 @@
 namespace aeris::reports {
 
 // The grid's strings as a Qt model: every row (header rows included) is a model row.
+// The header band shows the same model limited to the header rows.
 class TableGridModel : public QAbstractTableModel {
 public:
-    explicit TableGridModel(TableGrid& g) : m_g(g) {}
-    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : m_g.rowCount(); }
+    explicit TableGridModel(TableGrid& g, bool headerRowsOnly = false) : m_g(g), m_headOnly(headerRowsOnly) {}
+    int rowCount(const QModelIndex& p = {}) const override
+    {
+        if (p.isValid()) return 0;
+        return m_headOnly ? std::min(m_g.fixedRows(), m_g.rowCount()) : m_g.rowCount();
+    }
     int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : m_g.colCount(); }
     QVariant data(const QModelIndex& i, int role) const override
     {
@@ -56,6 +63,7 @@ public:
 
 private:
     TableGrid& m_g;
+    bool m_headOnly;
 };
 
 namespace {
@@ -114,15 +122,54 @@ public:
         p->restore();
     }
 
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::setEditorData(editor, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setCursorPosition(0); // the caret at the start
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // The view selects the whole text of a new editor after filling it: a second click or F2
+        // opens it with the caret at the start instead. A key that opened it has replaced the
+        // text by then, and its caret stays where the typing left it.
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            QMetaObject::invokeMethod(line, [line] {
+                if (line->isModified()) return;
+                line->deselect();
+                line->setCursorPosition(0);
+            }, Qt::QueuedConnection);
+        return editor;
     }
 
 private:
     TableGrid& m_g;
     QTableView* m_view;
+};
+
+// The grid with a band at its top where the header rows stay while the data scroll.
+class StringGridView : public QTableView {
+public:
+    explicit StringGridView(QWidget* parent) : QTableView(parent) {}
+    QTableView* head = nullptr;
+    int headHeight = 0;
+    void setHeadHeight(int h)
+    {
+        headHeight = h;
+        setViewportMargins(0, h, 0, 0);
+        placeHead();
+    }
+
+protected:
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        placeHead();
+    }
+
+private:
+    void placeHead()
+    {
+        if (!head) return;
+        const QRect vp = viewport()->geometry();
+        head->setGeometry(vp.left(), vp.top() - headHeight, vp.width(), headHeight);
+        head->setVisible(headHeight > 0);
+    }
 };
 
 void guarded(const std::function<void()>& f)
@@ -201,7 +248,8 @@ TFormTable::TFormTable(QWidget* parent) : QWidget(parent)
     strip->addStretch(1);
     layout->addLayout(strip);
 
-    StringGrid = new QTableView(this);
+    auto* grid = new StringGridView(this);
+    StringGrid = grid;
     StringGrid->setObjectName(QStringLiteral("StringGrid"));
     m_model = std::make_unique<TableGridModel>(m_grid);
     StringGrid->setModel(m_model.get());
@@ -212,6 +260,7 @@ TFormTable::TFormTable(QWidget* parent) : QWidget(parent)
     StringGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     StringGrid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     StringGrid->setTabKeyNavigation(true);
+    StringGrid->verticalHeader()->setMinimumSectionSize(1); // a row measured again returns to the default height
     StringGrid->verticalHeader()->setDefaultSectionSize(18);
     QFont gf(QStringLiteral("Arial"));
     gf.setPixelSize(kFontPx);
@@ -219,6 +268,38 @@ TFormTable::TFormTable(QWidget* parent) : QWidget(parent)
     StringGrid->setStyleSheet(QStringLiteral("QTableView { background: #EEEEEE; }"));
     StringGrid->installEventFilter(this);
     StringGrid->viewport()->installEventFilter(this);
+    installEditCommitter();
+
+    // The header rows: the same cells in a band above the data, moved sideways with them.
+    m_headModel = std::make_unique<TableGridModel>(m_grid, true);
+    auto* head = new QTableView(StringGrid);
+    head->setObjectName(QStringLiteral("StringGridHead"));
+    head->setModel(m_headModel.get());
+    head->setItemDelegate(new CellDelegate(m_grid, head));
+    head->horizontalHeader()->hide();
+    head->verticalHeader()->hide();
+    head->setShowGrid(false);
+    head->setFrameShape(QFrame::NoFrame);
+    head->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    head->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    head->setFocusPolicy(Qt::NoFocus);
+    head->setSelectionMode(QAbstractItemView::NoSelection);
+    head->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    head->verticalHeader()->setMinimumSectionSize(1);
+    head->setFont(gf);
+    head->setStyleSheet(QStringLiteral("QTableView { background: #EEEEEE; }"));
+    head->viewport()->installEventFilter(this);
+    grid->head = head;
+    connect(StringGrid->horizontalScrollBar(), &QScrollBar::valueChanged, head->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(StringGrid->horizontalHeader(), &QHeaderView::sectionResized, head,
+            [head](int c, int, int width) { head->setColumnWidth(c, width); });
+    // A row that grew while it was edited is measured again once the user leaves it.
+    connect(m_model.get(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& i) { m_editedRow = i.row(); });
+    connect(StringGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
+        if (m_editedRow < 0 || now.row() == m_editedRow) return;
+        if (m_editedRow < m_grid.rowCount()) StringGrid->setRowHeight(m_editedRow, StringGrid->verticalHeader()->defaultSectionSize());
+        m_editedRow = -1;
+    });
     connect(StringGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.row() >= m_grid.fixedRows()) guarded([this] { pickForCell(); });
     });
@@ -244,10 +325,23 @@ bool TFormTable::hasModuleFor(int code) const { return routeOf(code) != nullptr;
 void TFormTable::applyShape()
 {
     m_model->resetAll();
-    for (int c = 0; c < m_grid.colCount(); ++c)
-        StringGrid->setColumnWidth(c, c < int(m_grid.columnWidths.size()) ? m_grid.columnWidths[size_t(c)] : 64);
-    for (int r = 0; r < m_grid.fixedRows(); ++r)
-        StringGrid->setRowHeight(r, r < int(m_grid.headerHeights.size()) ? m_grid.headerHeights[size_t(r)] : 20);
+    m_headModel->resetAll();
+    m_editedRow = -1;
+    auto* head = static_cast<StringGridView*>(StringGrid)->head;
+    for (int c = 0; c < m_grid.colCount(); ++c) {
+        const int width = c < int(m_grid.columnWidths.size()) ? m_grid.columnWidths[size_t(c)] : 64;
+        StringGrid->setColumnWidth(c, width);
+        head->setColumnWidth(c, width);
+    }
+    int band = 0;
+    for (int r = 0; r < m_grid.fixedRows() && r < m_grid.rowCount(); ++r) {
+        const int height = r < int(m_grid.headerHeights.size()) ? m_grid.headerHeights[size_t(r)] : 20;
+        head->setRowHeight(r, height);
+        StringGrid->setRowHidden(r, true); // shown in the band above
+        band += height;
+    }
+    static_cast<StringGridView*>(StringGrid)->setHeadHeight(band);
+    head->horizontalScrollBar()->setValue(StringGrid->horizontalScrollBar()->value());
 }
 
 void TFormTable::ShowTable(int code)
@@ -292,10 +386,30 @@ void TFormTable::FillGrid()
 
 void TFormTable::afterGridChange()
 {
-    m_model->resetAll();
+    // The rows are laid out anew; the current cell and the selection stay where they were (as
+    // far as the grid still reaches), so the next command works on what the user sees.
+    const QModelIndex cur = StringGrid->currentIndex();
+    const Selection sel = selection();
+    const bool hadCell = cur.isValid();
     applyShape();
     for (int r : m_grid.takeRowsToRemeasure())
         if (r < m_grid.rowCount()) StringGrid->setRowHeight(r, StringGrid->verticalHeader()->defaultSectionSize());
+    if (!hadCell || m_grid.rowCount() <= m_grid.fixedRows() || m_grid.colCount() == 0) return;
+    const int lastRow = m_grid.rowCount() - 1, lastCol = m_grid.colCount() - 1;
+    auto clampRow = [&](int r) { return std::clamp(r, m_grid.fixedRows(), lastRow); };
+    auto clampCol = [&](int c) { return std::clamp(c, 0, lastCol); };
+    const QModelIndex now = m_model->index(clampRow(cur.row()), clampCol(cur.column()));
+    StringGrid->selectionModel()->setCurrentIndex(now, QItemSelectionModel::NoUpdate);
+    StringGrid->selectionModel()->select(QItemSelection(m_model->index(clampRow(sel.top), clampCol(sel.left)),
+                                                        m_model->index(clampRow(sel.bottom), clampCol(sel.right))),
+                                         QItemSelectionModel::ClearAndSelect);
+    StringGrid->scrollTo(now);
+}
+
+bool TFormTable::hasCurrentCell() const
+{
+    const QModelIndex cur = StringGrid->currentIndex();
+    return cur.isValid() && cur.row() >= m_grid.fixedRows() && m_grid.colCount() > 0;
 }
 
 Selection TFormTable::selection() const
@@ -356,24 +470,28 @@ void TFormTable::refreshClick()
 
 void TFormTable::insertClick()
 {
+    if (!hasCurrentCell()) return;
     m_grid.InsertRowsBefore(selection());
     afterGridChange();
 }
 
 void TFormTable::appendClick()
 {
+    if (!hasCurrentCell()) return;
     m_grid.InsertRowsAfter(selection());
     afterGridChange();
 }
 
 void TFormTable::deleteClick()
 {
+    if (!hasCurrentCell()) return;
     m_grid.DeleteRows(selection());
     afterGridChange();
 }
 
 void TFormTable::copyClick()
 {
+    if (!hasCurrentCell()) return;
     const TableGrid::Clip clip = m_grid.CopySelection(selection());
     if (clip.rtf.isEmpty()) seams().clipboard->setText(clip.text);
     else seams().clipboard->setRtf(clip.rtf, clip.desktopRtf);
@@ -381,6 +499,7 @@ void TFormTable::copyClick()
 
 void TFormTable::cutClick()
 {
+    if (!hasCurrentCell()) return;
     const TableGrid::Clip clip = m_grid.Cut(selection());
     if (clip.rtf.isEmpty()) seams().clipboard->setText(clip.text);
     else seams().clipboard->setRtf(clip.rtf, clip.desktopRtf);
@@ -389,6 +508,7 @@ void TFormTable::cutClick()
 
 void TFormTable::pasteClick()
 {
+    if (!hasCurrentCell()) return;
     m_grid.PasteClipboard(seams().clipboard->text(), seams().clipboard->rtf(), selection());
     afterGridChange();
 }
@@ -407,6 +527,7 @@ void TFormTable::printClick()
 
 void TFormTable::pickForCell()
 {
+    if (!hasCurrentCell()) return;
     if (const Route* route = routeOf(CurrentCode)) {
         route->module->PickForCell(CurrentCode - route->offset, selection().left, m_grid);
         afterGridChange();
@@ -427,11 +548,12 @@ void TFormTable::hideEvent(QHideEvent* e)
 
 bool TFormTable::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == StringGrid->viewport() && e->type() == QEvent::Wheel) return true; // the wheel is swallowed
+    if (e->type() == QEvent::Wheel && o->parent() && o->parent()->inherits("QTableView")) return true; // the wheel is swallowed
     // While a cell is being edited its editor has the keys; the grid sees them only otherwise.
     if (o == StringGrid && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Delete) {
+            if (!hasCurrentCell()) return true;
             m_grid.ClearCells(selection());
             afterGridChange();
             return true;

@@ -85,10 +85,13 @@ private:
     const Route* routeOf(int code) const;
     void afterGridChange();
     void applyShape();
+    bool hasCurrentCell() const; // commands work on a data cell the user chose, or do nothing
 
     std::vector<Route> m_routes;
     TableGrid m_grid;
     std::unique_ptr<TableGridModel> m_model;
+    std::unique_ptr<TableGridModel> m_headModel; // the header rows, kept on screen above the data
+    int m_editedRow = -1;                        // the row changed through the in-place editor
 };
 
 } // namespace aeris::reports

@@ -6,6 +6,9 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include "u_testdirs.h"
 #include "u_testregistry.h"
@@ -377,6 +380,8 @@ class TestFormTable : public QObject {
     Q_OBJECT
 private slots:
     void showsEditsSavesAndExchanges();
+    void currentCellStaysThroughCommands();
+    void headerRowsStayAndEditorStartsAtTheCaret();
 };
 
 void TestFormTable::showsEditsSavesAndExchanges()
@@ -446,6 +451,108 @@ void TestFormTable::showsEditsSavesAndExchanges()
     QCOMPARE(form.grid().cell(2, 1), QStringLiteral("незбережене"));
     form.hide();
     QCOMPARE(form.CurrentCode, 0);
+}
+
+namespace {
+
+// The viewer over the test module, filled with `rows` records.
+struct Viewer {
+    test::RecordingSeams ui;
+    TestModule m;
+    TFormTable form;
+    explicit Viewer(int rows)
+    {
+        for (int i = 1; i <= rows; ++i) m.exec(QStringLiteral("insert into R values (1, %1, 'р%1', %1)").arg(i));
+        form.openModuleDatabase = [](int) { return true; };
+        form.registerModule(21, 24, 0, 1, &m);
+        form.resize(700, 300);
+        form.show();
+        form.ShowTable(21);
+    }
+    QModelIndex at(int row, int col) const { return form.StringGrid->model()->index(row, col); }
+    void select(int row, int col)
+    {
+        form.selectCell(col, row);
+        form.StringGrid->selectionModel()->select(at(row, col), QItemSelectionModel::ClearAndSelect);
+    }
+};
+
+} // namespace
+
+void TestFormTable::currentCellStaysThroughCommands()
+{
+    Viewer v(4);
+    TFormTable& form = v.form;
+    // Two deletions in the middle take the rows the user is on, one after the other.
+    v.select(2, 2);
+    form.deleteClick();
+    QCOMPARE(form.StringGrid->currentIndex().row(), 2);
+    form.deleteClick();
+    QCOMPARE(form.grid().cell(2, 1), QStringLiteral("р1"));
+    QCOMPARE(form.grid().cell(2, 2), QStringLiteral("р4"));
+    QCOMPARE(form.grid().rowCount(), 3);
+    // Adding and pasting keep the cell and the selection too.
+    v.select(2, 2);
+    form.insertClick();
+    QCOMPARE(form.StringGrid->currentIndex().row(), 2);
+    QVERIFY(form.StringGrid->selectionModel()->isSelected(v.at(2, 2)));
+    form.appendClick();
+    QCOMPARE(form.StringGrid->currentIndex(), v.at(2, 2));
+    v.ui.clipboardText = QStringLiteral("вставлено");
+    form.pasteClick();
+    QCOMPARE(form.grid().cell(2, 2), QStringLiteral("вставлено"));
+    QCOMPARE(form.StringGrid->currentIndex(), v.at(2, 2));
+    // The last row deleted: the cell moves up to the new last row.
+    v.select(form.grid().rowCount() - 1, 1);
+    form.deleteClick();
+    QCOMPARE(form.StringGrid->currentIndex().row(), form.grid().rowCount() - 1);
+    // Without a current cell the commands do nothing.
+    const int rows = form.grid().rowCount();
+    form.StringGrid->selectionModel()->clear();
+    form.StringGrid->setCurrentIndex(QModelIndex());
+    form.deleteClick();
+    form.insertClick();
+    form.cutClick();
+    QCOMPARE(form.grid().rowCount(), rows);
+    QCOMPARE(form.grid().cell(2, 1), QStringLiteral("р1"));
+}
+
+void TestFormTable::headerRowsStayAndEditorStartsAtTheCaret()
+{
+    Viewer v(200);
+    TFormTable& form = v.form;
+    auto* head = form.findChild<QTableView*>(QStringLiteral("StringGridHead"));
+    QVERIFY(head);
+    QCOMPARE(head->model()->rowCount(), form.grid().fixedRows());
+    QCOMPARE(head->model()->index(0, 2).data().toString(), QStringLiteral("Назва"));
+    QVERIFY(form.StringGrid->isRowHidden(0));
+    form.StringGrid->scrollToBottom();
+    QCoreApplication::processEvents();
+    QVERIFY(head->isVisible());
+    QVERIFY(head->geometry().bottom() < form.StringGrid->viewport()->geometry().top());
+    QCOMPARE(head->height(), form.grid().headerHeights.empty() ? 20 : form.grid().headerHeights[0]);
+    // Sideways the band moves with the data.
+    form.resize(200, 300);
+    QCoreApplication::processEvents();
+    form.StringGrid->horizontalScrollBar()->setValue(form.StringGrid->horizontalScrollBar()->maximum());
+    QCOMPARE(head->horizontalScrollBar()->value(), form.StringGrid->horizontalScrollBar()->value());
+
+    // A second click (F2 here) opens the editor with the caret at the start, nothing selected.
+    v.select(5, 2);
+    form.StringGrid->edit(v.at(5, 2));
+    QCoreApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(form.StringGrid->indexWidget(v.at(5, 2)));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("р5"));
+    QVERIFY(editor->selectedText().isEmpty());
+    QCOMPARE(editor->cursorPosition(), 0);
+    // A row that grew while it was edited is measured again once the user leaves it.
+    editor->setText(QStringLiteral("довгий текст, що не вміщується в один рядок клітинки таблиці"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    form.StringGrid->setRowHeight(5, 60);
+    v.select(8, 2);
+    QCOMPARE(form.StringGrid->rowHeight(5), form.StringGrid->rowHeight(9)); // as high as a row never edited
 }
 
 AERIS_TEST(TestFormTable)
