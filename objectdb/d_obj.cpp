@@ -311,8 +311,27 @@ int TDataModuleObj::GetBaseYear()
 void TDataModuleObj::SetBaseYear(int year)
 {
     if (year <= 0) return;
-    setBaseYear(m_paths.projectDir(), year);
+    try {
+        setBaseYear(m_paths.projectDir(), year);
+    } catch (const IoError& e) {
+        showMessage(QStringLiteral("Базовий рік %1 не збережено: %2").arg(year).arg(e.message()), QStringLiteral("Помилка"),
+                    MsgIcon::Error);
+        return;
+    }
     BaseYear = year;
+}
+
+void TDataModuleObj::checkDatabaseOpens(const QString& file)
+{
+    db::Connection probe;
+    probe.setDatabaseName(file);
+    probe.setParams(db::standardConnectParams());
+    probe.connect();
+    db::Transaction tra(probe);
+    tra.start();
+    db::Statement(tra, QStringLiteral("select count(*) from EMISSION_SRC")).scalar();
+    tra.rollback();
+    probe.disconnect();
 }
 
 bool TDataModuleObj::OpenState(const QString& projectFolder)
@@ -325,7 +344,13 @@ bool TDataModuleObj::OpenState(const QString& projectFolder)
         QString file;
         if (k > 0) {
             file = files::findNoCase(dataDir, stateFileName(k));
-            if (!QFileInfo::exists(file)) files::copyIfAbsent(files::findNoCase(dataDir, stateFileName(k - 1)), file);
+            if (!QFileInfo::exists(file)) {
+                // A previous state that does not open is not copied: the damage would become
+                // the new perspective's too.
+                const QString previous = files::findNoCase(dataDir, stateFileName(k - 1));
+                checkDatabaseOpens(previous);
+                files::copyIfAbsent(previous, file);
+            }
         } else {
             log = QStringLiteral("Відкриття існуючого стану. ");
             file = files::findNoCase(dataDir, stateFileName(0));
@@ -372,6 +397,8 @@ bool TDataModuleObj::OpenState(const QString& projectFolder)
         } catch (const IoError&) {
             // The log is a courtesy; a read-only program folder must not hide the failure.
         }
+        // The user learns it from the window, not from empty lists.
+        showMessage(log, QStringLiteral("Помилка"), MsgIcon::Error);
         CloseState();
         StateOpen = false;
         return false;

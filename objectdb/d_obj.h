@@ -91,6 +91,7 @@ private:
     void reportApplyFailure(const QString& message);
     bool addToList(db::Dataset& list, const QString& idField, const QVariant& id, const QString& nameField, const QString& name);
     QString infoFile() const;
+    static void checkDatabaseOpens(const QString& file); // throws the server's error
 
     QSet<db::Dataset*> m_saving;
     AppPaths& m_paths;

@@ -85,8 +85,9 @@ void DataGrid::setColumns(const QStringList& fields, const QStringList& titles)
     m_shown = fields;
     m_titles = titles;
     // Fields are bound to their columns when the dataset first opens; until then only the
-    // fields declared in advance exist.
-    if (!m_model || !m_ds || !m_ds->active()) return;
+    // fields declared in advance exist, and they too show their titles (a list whose data
+    // could not be opened shows no raw field names).
+    if (!m_model || !m_ds) return;
     QHeaderView* h = horizontalHeader();
     for (int c = 0; c < m_model->columnCount(); ++c) setColumnHidden(c, !fields.contains(m_model->fieldAt(c).name()));
     for (int pos = 0; pos < fields.size(); ++pos) {

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -184,6 +185,7 @@ private slots:
     void typedCellCountsForEveryCommand_data();
     void typedCellCountsForEveryCommand();
     void pointerWheelAndListsWindow();
+    void damagedStateIsToldNotShownRaw();
 };
 
 void TestEditorWindow::gridsShowTheirColumns()
@@ -386,6 +388,30 @@ void TestEditorWindow::pointerWheelAndListsWindow()
     QVERIFY(w.form->SpeedButtonTab->isChecked());
     w.form->SpeedButtonTabClick();
     QVERIFY(!tab.isVisible());
+}
+
+void TestEditorWindow::damagedStateIsToldNotShownRaw()
+{
+    Window w;
+    w.form->logic().CloseObjectData();
+    QFile damaged(w.project.projectPath() + QStringLiteral("/aer.dat/OBJ.FDB"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(8192, 'z'));
+    damaged.close();
+    // A program whose first opening fails: its lists never had their fields read.
+    obj::TDataModuleObj dm{w.paths, w.substRef, w.prodRef};
+    TFormEmissTab form(w.project, dm, w.selSubst, w.selPro);
+    form.show();
+    form.logic().ReopenObjectData();
+    QVERIFY(!dm.StateOpen);
+    QCOMPARE(w.ui.messages.size(), 1);
+    QCOMPARE(w.ui.messages[0].caption, QStringLiteral("Помилка"));
+    QVERIFY(w.ui.texts().first().contains(QStringLiteral("ПОМИЛКА. ")));
+    DataGrid* g = form.DBGridEmisData;
+    QStringList shown;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (!g->isColumnHidden(c)) shown << g->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(shown, QStringList{QStringLiteral("Речовина")});
 }
 
 void TestEditorWindow::statesInTheSelector()

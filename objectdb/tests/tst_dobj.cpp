@@ -129,8 +129,15 @@ void TestDataModuleObj::failedOpenWritesOneLog()
     QVERIFY2(log.startsWith(QStringLiteral("Відкриття існуючого стану. Шлях: ") + m.dataFile(QStringLiteral("OBJ.FDB")) +
                             QStringLiteral(".ПОМИЛКА. ")), qPrintable(log));
     QCOMPARE(log.count(u'\n'), 1);
-    QVERIFY(m.ui.messages.isEmpty()); // no "WIN1251" in the message: nothing shown
+    // The user is told in a box, with the log's text.
+    QCOMPARE(m.ui.texts(), QStringList{log.trimmed()});
+    QCOMPARE(m.ui.messages[0].caption, QStringLiteral("Помилка"));
+    QCOMPARE(m.ui.messages[0].icon, MsgIcon::Error);
     QCOMPARE(m.work.read(QStringLiteral("Об'єкт/aer.dat/OBJ.FDB")), QByteArray(8192, 'z'));
+    // A perspective is not made from a damaged state: no copy of the damage appears.
+    QVERIFY(!m.open(1));
+    QVERIFY(!QFileInfo::exists(m.dataFile(QStringLiteral("OBJ1.FDB"))));
+    QCOMPARE(m.ui.messages.size(), 2);
     // A missing template: the log tells the copy that did not happen.
     Module n;
     QFile::remove(n.program.file(QStringLiteral("Data/OBJ.FDB")));
@@ -490,6 +497,16 @@ void TestDataModuleObj::baseYear()
     dm.SetBaseYear(0);
     QCOMPARE(dm.GetBaseYear(), 2009);
     QCOMPARE(dm.BaseYear, 2009);
+    QVERIFY(m.ui.messages.isEmpty());
+    // A settings file that cannot be written (here a folder stands in its place, which no
+    // user can overwrite): the year is not taken, and the user is told.
+    QVERIFY(QFile::remove(objIniPath(m.project())));
+    QVERIFY(QDir().mkpath(objIniPath(m.project())));
+    dm.SetBaseYear(2015);
+    QCOMPARE(dm.BaseYear, 2009);
+    QCOMPARE(m.ui.messages.size(), 1);
+    QVERIFY2(m.ui.texts().first().startsWith(QStringLiteral("Базовий рік 2015 не збережено")), qPrintable(m.ui.texts().first()));
+    QCOMPARE(m.ui.messages[0].caption, QStringLiteral("Помилка"));
 }
 
 void TestDataModuleObj::referenceReadableAfterItsWindowClosed()
