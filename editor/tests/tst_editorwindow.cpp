@@ -295,6 +295,11 @@ void TestEditorWindow::productionPickerRerunsOnOtherList()
     w.form->pickProduction();
     QCOMPARE(lists, (QStringList{QStringLiteral("IBQueryPro"), QStringLiteral("IBQuerySelProAll")}));
     QCOMPARE(w.dm.IBQueryEvolSrc[QStringLiteral("PROD_ID")].asInteger(), 510);
+    // The production joined the object's list with the reference's name; the row saves.
+    QCOMPARE(db::Statement(w.dm.IBTransaction, QStringLiteral("select PROD_NAME from PRODUCTIONS where PROD_ID = 510")).scalar().toString(),
+             QStringLiteral("Добування кам'яного вугілля"));
+    QVERIFY(w.dm.SaveDataset(w.dm.IBQueryEvolSrc));
+    QVERIFY(w.ui.messages.isEmpty());
 }
 
 void TestEditorWindow::shiftEnterCompletesTheSource()
