@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolButton>
 #include "u_testdirs.h"
 #include "u_testregistry.h"
 
@@ -515,6 +516,14 @@ void TestFormTable::currentCellStaysThroughCommands()
     form.cutClick();
     QCOMPARE(form.grid().rowCount(), rows);
     QCOMPARE(form.grid().cell(2, 1), QStringLiteral("р1"));
+    // A value still in the cell's editor is saved by "Зберегти".
+    v.select(1, 2);
+    form.StringGrid->edit(v.at(1, 2));
+    auto* editor = qobject_cast<QLineEdit*>(form.StringGrid->indexWidget(v.at(1, 2)));
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("набрано"));
+    QTest::mouseClick(form.SpeedButtonSave, Qt::LeftButton);
+    QVERIFY2(v.m.rows().startsWith(QStringLiteral("1/1/набрано/")), qPrintable(v.m.rows()));
 }
 
 void TestFormTable::headerRowsStayAndEditorStartsAtTheCaret()
