@@ -142,16 +142,17 @@ private:
     QTableView* m_view;
 };
 
-// The grid with a band at its top where the header rows stay while the data scroll.
+// The grid with a band at its top where the header rows stay while the data scroll. The band
+// takes the place of the view's own column header (so the view keeps room for it) and shows the
+// header rows in a second view of the same cells laid over that header.
 class StringGridView : public QTableView {
 public:
     explicit StringGridView(QWidget* parent) : QTableView(parent) {}
     QTableView* head = nullptr;
-    int headHeight = 0;
     void setHeadHeight(int h)
     {
-        headHeight = h;
-        setViewportMargins(0, h, 0, 0);
+        horizontalHeader()->setFixedHeight(std::max(h, 1));
+        horizontalHeader()->setVisible(h > 0);
         placeHead();
     }
 
@@ -165,10 +166,7 @@ protected:
 private:
     void placeHead()
     {
-        if (!head) return;
-        const QRect vp = viewport()->geometry();
-        head->setGeometry(vp.left(), vp.top() - headHeight, vp.width(), headHeight);
-        head->setVisible(headHeight > 0);
+        if (head) head->setGeometry(horizontalHeader()->rect());
     }
 };
 
@@ -254,7 +252,7 @@ TFormTable::TFormTable(QWidget* parent) : QWidget(parent)
     m_model = std::make_unique<TableGridModel>(m_grid);
     StringGrid->setModel(m_model.get());
     StringGrid->setItemDelegate(new CellDelegate(m_grid, StringGrid));
-    StringGrid->horizontalHeader()->hide();
+    StringGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid->verticalHeader()->hide();
     StringGrid->setShowGrid(false);
     StringGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -272,7 +270,7 @@ TFormTable::TFormTable(QWidget* parent) : QWidget(parent)
 
     // The header rows: the same cells in a band above the data, moved sideways with them.
     m_headModel = std::make_unique<TableGridModel>(m_grid, true);
-    auto* head = new QTableView(StringGrid);
+    auto* head = new QTableView(StringGrid->horizontalHeader());
     head->setObjectName(QStringLiteral("StringGridHead"));
     head->setModel(m_headModel.get());
     head->setItemDelegate(new CellDelegate(m_grid, head));

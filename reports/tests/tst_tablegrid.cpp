@@ -538,7 +538,7 @@ void TestFormTable::headerRowsStayAndEditorStartsAtTheCaret()
     form.StringGrid->scrollToBottom();
     QCoreApplication::processEvents();
     QVERIFY(head->isVisible());
-    QVERIFY(head->geometry().bottom() < form.StringGrid->viewport()->geometry().top());
+    QCOMPARE(head->mapTo(form.StringGrid, QPoint(0, head->height())).y(), form.StringGrid->viewport()->geometry().top());
     QCOMPARE(head->height(), form.grid().headerHeights.empty() ? 20 : form.grid().headerHeights[0]);
     // Sideways the band moves with the data.
     form.resize(200, 300);
