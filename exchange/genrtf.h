@@ -11,6 +11,12 @@
 // followed by a separator skipped after the last record, 2 a JPEG picture path, −n a section
 // filled from slot n. In field mode the field's display label names its placeholder "*label*"
 // ("-": act at the current position).
+//
+// Templates come from word processors, which write a placeholder as they please: letters as
+// \'hh in either case or as \uN with a fallback, the name split over groups of their own
+// revision marks, broken over lines. Before filling, every placeholder the datasets name
+// ("*TABLE*" and the fields' labels) is rewritten in the scratch copy in the one form the
+// engine searches for, its markup moved behind it; nothing else in the template is touched.
 
 #include <QByteArray>
 #include <QFile>
@@ -49,6 +55,7 @@ public:
         return it == m_slots.end() ? nullptr : it->second;
     }
     void clear() { m_slots.clear(); }
+    const std::map<int, db::Dataset*>& all() const { return m_slots; }
 
 private:
     std::map<int, db::Dataset*> m_slots;
@@ -67,11 +74,19 @@ public:
 
 private:
     void prepareTemplate(QFile& templ, QIODevice& scratch);
+    std::map<QByteArray, QByteArray> placeholderForms() const;
     // `limit` is the end of the enclosing section: no marker or placeholder is looked for past it.
     qint64 fillSection(int slot, qint64 position, const QByteArray& marker, qint64 limit);
+    qint64 fillTable(db::Dataset& d, qint64 position, qint64 limit);
+    qint64 rowTemplateStart(qint64 from, qint64 to);
+    qint64 rowTemplateEnd(qint64 from, qint64 to);
     void writePicture(const QString& path);
     QByteArray fieldText(const db::Dataset& ds, int fieldIndex) const;
     qint64 find(qint64 from, const QByteArray& text, qint64 limit);
+    qint64 findWord(qint64 from, const QByteArray& word, qint64 limit);
+    QByteArray read(qint64 from, qint64 to);
+    // The group braces of [from, to) in order, without what lies between them.
+    QByteArray groupBraces(qint64 from, qint64 to);
     void copy(qint64 from, qint64 to);
     void write(const QByteArray& bytes);
 
@@ -80,6 +95,7 @@ private:
     QFile* m_in = nullptr;     // the scratch copy
     QIODevice* m_out = nullptr;
     std::map<int, QByteArray> m_lastPrinted; // per field slot: the last value printed (table mode)
+    bool m_unicodeLetters = false;           // the template writes its letters as \uN: so are values
 };
 
 } // namespace aeris::rtf

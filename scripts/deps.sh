@@ -6,6 +6,7 @@ packages=(
   cmake g++ ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+  libreoffice-writer-nogui   # the document and clipboard tests read RTF back through it
 )
 
 missing=()
