@@ -33,9 +33,11 @@ IniDocument IniDocument::parse(const QString& text)
     for (const QString& raw : lines) {
         const QString t = raw.trimmed();
         if (t.startsWith(u'[')) {
-            const qsizetype close = t.indexOf(u']');
+            // The name runs to the last ']' of the line and is kept as written: a project
+            // folder may contain ']' or end in a blank.
+            const qsizetype close = t.lastIndexOf(u']');
             if (close > 0) {
-                doc.m_sections.push_back(Section{t.mid(1, close - 1).trimmed(), false, {}});
+                doc.m_sections.push_back(Section{t.mid(1, close - 1), false, {}});
                 continue;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 // Windows-style ini files with profile semantics: sections and keys are matched without regard
-// to letter case, values are read as they stand after the '=' (surrounding blanks and one pair of
+// to letter case, a section's name is everything between '[' and the last ']' of its line,
+// values are read as they stand after the '=' (surrounding blanks and one pair of
 // enclosing quotes removed), lines that are neither a section nor a key are kept untouched, and
 // the file is in code page 1251 on disk. A missing file reads as empty; it is created by the
 // first write. Every write goes through a temporary file and a rename, so an interrupted write

@@ -19,6 +19,8 @@ private slots:
     void sectionsInFileOrderAndErase();
     void valuesAreTrimmedAndUnquoted();
     void unwritableFileThrowsAndKeepsOld();
+    void sectionNamesAreKeptAsWritten_data();
+    void sectionNamesAreKeptAsWritten();
 };
 
 void TestIni::missingFileReadsEmptyAndIsCreatedOnWrite()
@@ -101,6 +103,29 @@ void TestIni::unwritableFileThrowsAndKeepsOld()
     IniFile ini(dir.file(QStringLiteral("no/such/folder/x.ini")));
     QVERIFY_THROWS_EXCEPTION(IoError, ini.writeString(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")));
     QVERIFY(!QFileInfo::exists(ini.path()));
+}
+
+void TestIni::sectionNamesAreKeptAsWritten_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::newRow("plain") << QStringLiteral("/work/Завод");
+    QTest::newRow("closing bracket") << QStringLiteral("/work/Цех [2]");
+    QTest::newRow("bracket inside") << QStringLiteral("/work/a]b");
+    QTest::newRow("ends in a blank") << QStringLiteral("/work/Завод ");
+    QTest::newRow("starts with a blank") << QStringLiteral(" D:\\Work\\Plant12");
+}
+
+void TestIni::sectionNamesAreKeptAsWritten()
+{
+    QFETCH(QString, section);
+    test::TempDir dir;
+    IniFile ini(dir.file(QStringLiteral("aer_obj.ini")));
+    ini.writeString(QStringLiteral("[first]"), QStringLiteral("added"), QStringLiteral("01.02.2003"));
+    ini.writeString(section, QStringLiteral("added"), QStringLiteral("14.05.2009"));
+    QCOMPARE(ini.sections(), (QStringList{QStringLiteral("[first]"), section}));
+    QCOMPARE(ini.readString(section, QStringLiteral("added")), QStringLiteral("14.05.2009"));
+    ini.eraseSection(QStringLiteral("[first]"));
+    QCOMPARE(ini.sections(), QStringList{section});
 }
 
 AERIS_TEST(TestIni)
