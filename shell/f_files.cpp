@@ -268,17 +268,22 @@ void TFormFiles::newProject()
     dlg.EditDir->clear();
     dlg.setFieldsEnabled(true);
     startTreeAtHistory(dlg);
-    if (!runDialog(dlg)) return;
-    if (dlg.EditDir->text().isEmpty()) {
-        showMessage(QStringLiteral("Заповніть поле назви каталогу"), QStringLiteral("Незаповнене поле"), MsgIcon::Warning);
-        return;
-    }
+    if (!runDialog(dlg) || !acceptPlace(dlg)) return;
     const QString name = dlg.EditName->text().isEmpty() ? dlg.EditDir->text() : dlg.EditName->text();
     const QString folder = QDir(dlg.folder()).filePath(dlg.EditDir->text());
-    if (m_main.project().createProject(folder, name)) {
-        m_main.project().openProject(folder);
-        LoadHistory();
+    if (m_main.project().createProject(folder, name)) m_main.project().openProject(folder);
+    // A creation that failed has closed the open project all the same.
+    LoadHistory();
+}
+
+bool TFormFiles::acceptPlace(const TFormCreate& dlg)
+{
+    if (!ProjectSession::acceptSubfolderName(dlg.EditDir->text())) return false;
+    if (dlg.folder().isEmpty()) {
+        showMessage(QStringLiteral("Каталог не обрано"), QStringLiteral("Помилка"), MsgIcon::Warning);
+        return false;
     }
+    return true;
 }
 
 void TFormFiles::openProject()
@@ -319,33 +324,29 @@ void TFormFiles::saveCopy()
     }
     dlg.EditDir->setText(current.fileName());
     dlg.EditName->setText(project.projectName());
-    if (!runDialog(dlg)) return;
-    if (dlg.EditDir->text().isEmpty()) {
-        showMessage(QStringLiteral("Заповніть поле назви каталогу"), QStringLiteral("Незаповнене поле"), MsgIcon::Warning);
-        return;
-    }
+    if (!runDialog(dlg) || !acceptPlace(dlg)) return;
     const QString name = dlg.EditName->text().isEmpty() ? dlg.EditDir->text() : dlg.EditName->text();
     const QString newFolder = QDir(dlg.folder()).filePath(dlg.EditDir->text());
     const QString oldFolder = project.projectPath();
     TFormProgress& progress = m_main.formProgress();
-    bool copied = false;
-    {
-        progress.clearText();
-        // The progress window appears once the project is closed and the new folder made.
-        bool shown = false;
-        copied = project.saveProjectCopy(newFolder, name, oldFolder, [&](const QString& entry) {
+    progress.clearText();
+    // The progress window appears once the project is closed and the new folder made, and is
+    // gone before a message about the copy.
+    bool shown = false;
+    const bool copied = project.saveProjectCopy(
+        newFolder, name, oldFolder,
+        [&](const QString& entry) {
             if (!shown) {
                 progress.show();
                 shown = true;
             }
             progress.step(entry);
-        });
-        progress.hide();
-    }
-    if (copied) {
-        project.openProject(newFolder);
-        LoadHistory();
-    }
+        },
+        [&] { progress.hide(); });
+    progress.hide();
+    if (copied) project.openProject(newFolder);
+    // A copy that failed has closed the source project all the same.
+    LoadHistory();
 }
 
 void TFormFiles::clearHistory()
@@ -382,7 +383,16 @@ void TFormFiles::historyDeleteKey()
         showMessage(e.message(), QStringLiteral("Помилка"), MsgIcon::Error);
         return;
     }
-    ListViewHistory->removeRow(row);
+    {
+        const QSignalBlocker block(ListViewHistory);
+        ListViewHistory->removeRow(row);
+        // The next row (the last one when the last was deleted) is the selected one, so the
+        // comment box always belongs to the selected project.
+        const int next = std::min(row, ListViewHistory->rowCount() - 1);
+        ListViewHistory->clearSelection();
+        if (next >= 0) ListViewHistory->selectRow(next);
+    }
+    selectionChanged();
 }
 
 void TFormFiles::commentEnter()

@@ -78,6 +78,8 @@ protected:
 private:
     void selectionChanged();
     void startTreeAtHistory(TFormCreate& dlg);
+    // The folder dialog's subfolder name and folder can make a project's folder.
+    bool acceptPlace(const TFormCreate& dlg);
     int selectedRow() const;
 
     TMainForm& m_main;

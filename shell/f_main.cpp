@@ -218,6 +218,7 @@ void TMainForm::buildBar()
              [this, info] { m_formInfoProd->showData(m_paths.programFile(info)); });
     });
     addTask(ModObj, "SpeedButtonObjEmissTab", "Викиди", [this] {
+        if (!m_project.isOpen()) return; // the editor shows the open project's data only
         dock(m_formEmissTab, [this] { return m_formEmissTab->logic().ObjectDataOpen; },
              [this] { m_formEmissTab->logic().ReopenObjectData(); });
     });

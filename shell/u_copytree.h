@@ -1,5 +1,7 @@
 #pragma once
-// Copies a folder with everything in it, reporting every entry as it goes.
+// Copies a folder with everything in it, reporting every entry as it goes. A failure is named
+// in the user's words (what was being done, with which file, and why), never in the system's
+// own English text.
 
 #include <QString>
 #include <functional>
@@ -13,7 +15,12 @@ using CopyProgress = std::function<void(const QString& targetEntry)>;
 // Copies `source` into `target` (created with its parents). A subfolder that is the target
 // itself (a copy into a folder of the source) is skipped. Existing files are replaced when
 // `overwrite` is set and kept otherwise. True when every entry was copied; an empty source
-// folder copies as an empty folder.
-bool copyFolderTree(const QString& source, const QString& target, bool overwrite, const CopyProgress& progress = {});
+// folder copies as an empty folder. After a failure the copy goes on with the other entries,
+// and `failure` (when given) receives the first one: "читання файлу /p/a.fdb: доступ заборонено".
+bool copyFolderTree(const QString& source, const QString& target, bool overwrite, const CopyProgress& progress = {},
+                    QString* failure = nullptr);
+
+// Why a file operation failed, for a system error number: "доступ заборонено".
+QString fileErrorReason(int errorNumber);
 
 } // namespace aeris

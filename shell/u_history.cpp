@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QFileInfo>
-#include <QLocale>
 
 namespace aeris {
 namespace {
@@ -34,7 +33,8 @@ bool isProjectFolder(const QString& folder)
 
 QString ProjectHistory::shortDate(const QDate& date)
 {
-    return QLocale().toString(date, QLocale::ShortFormat);
+    // The dates of the history file and of the page read the same on every machine.
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 HistoryRow ProjectHistory::rowFor(const QString& folder, const QString& name, const QString& comment)

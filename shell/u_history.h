@@ -39,6 +39,7 @@ public:
     void setComment(int row, const QString& comment);
 
     static HistoryRow rowFor(const QString& folder, const QString& name, const QString& comment);
+    // "dd.mm.yyyy", as the history file has always written it.
     static QString shortDate(const QDate& date);
 
 private:

@@ -135,25 +135,44 @@ bool ProjectSession::openProject(const QString& folder)
 }
 
 bool ProjectSession::saveProjectCopy(const QString& newFolder, const QString& newName, const QString& oldFolder,
-                                     const CopyProgress& progress)
+                                     const CopyProgress& progress, const std::function<void()>& copyEnded)
 {
     if (newFolder == oldFolder) return false;
     if (!createProject(newFolder, newName)) return false;
-    bool ok = copyFolderTree(oldFolder, newFolder, true, progress);
+    QString failure;
+    bool ok = copyFolderTree(oldFolder, newFolder, true, progress, &failure);
+    if (copyEnded) copyEnded();
     if (ok) {
         try {
             IniFile(projectIniPath(newFolder)).writeString(kObject, QStringLiteral("name"), newName);
         } catch (const IoError&) {
             ok = false;
+            failure = QStringLiteral("запис назви об'єкта у %1").arg(QDir::toNativeSeparators(projectIniPath(newFolder)));
         }
     }
     if (!ok) {
-        // The partial copy stays where it is; the user learns that it is incomplete.
-        showMessage(QStringLiteral("Не вдалося скопіювати об'єкт повністю. Частково скопійовані файли залишено в каталозі ") +
-                        newFolder,
+        // The partial copy stays where it is; the user learns why it is incomplete.
+        showMessage(QStringLiteral("Не вдалося скопіювати об'єкт повністю (%1). Частково скопійовані файли залишено в "
+                                   "каталозі %2")
+                        .arg(failure, QDir::toNativeSeparators(newFolder)),
                     QStringLiteral("Помилка при копіюваннні"), MsgIcon::Warning);
     }
     return ok;
+}
+
+bool ProjectSession::acceptSubfolderName(const QString& name)
+{
+    if (name.isEmpty()) {
+        showMessage(QStringLiteral("Заповніть поле назви каталогу"), QStringLiteral("Незаповнене поле"), MsgIcon::Warning);
+        return false;
+    }
+    // A path would put the project elsewhere than the folder chosen in the tree.
+    if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String(".") || name == QLatin1String("..")) {
+        showMessage(QStringLiteral("Вкажіть у полі назви каталогу одну назву, без \"/\", \"\\\" і \"..\""),
+                    QStringLiteral("Неправильна назва каталогу"), MsgIcon::Warning);
+        return false;
+    }
+    return true;
 }
 
 } // namespace aeris

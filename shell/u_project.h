@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 namespace aeris {
 
@@ -36,12 +37,18 @@ public:
 
     bool openProject(const QString& folder);
     bool createProject(const QString& folder, const QString& name);
+    // `progress` hears of every entry copied, `copyEnded` of the end of the copying, before any
+    // message: a progress window hidden then does not cover the message.
     bool saveProjectCopy(const QString& newFolder, const QString& newName, const QString& oldFolder,
-                         const CopyProgress& progress = {});
+                         const CopyProgress& progress = {}, const std::function<void()>& copyEnded = {});
     // Asks before closing an open project; false when the user keeps it open.
     bool closeProject();
     // Re-reads the state list of the open project (after a perspective is added or deleted).
     void refreshStates();
+
+    // The name of a new project's subfolder, as typed in the folder dialog, is one folder name:
+    // an empty one, a path, "." or ".." is refused with a message.
+    static bool acceptSubfolderName(const QString& name);
 
     static QString readProjectName(const QString& folder);
     static QString readProjectComment(const QString& folder);

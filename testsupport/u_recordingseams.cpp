@@ -9,6 +9,7 @@ public:
     Answer show(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) override
     {
         m_r.messages.append({text, caption, icon, buttons});
+        if (m_r.onMessage) m_r.onMessage(m_r.messages.back());
         if (!m_r.answers.empty()) {
             Answer a = m_r.answers.front();
             m_r.answers.pop_front();

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace aeris::test {
 
@@ -25,6 +26,8 @@ public:
 
     QList<RecordedMessage> messages;
     std::deque<Answer> answers;          // consumed by questions and message boxes in order
+    // Called as each message is shown, for a test that looks at the windows at that moment.
+    std::function<void(const RecordedMessage&)> onMessage;
     std::deque<QString> dialogAnswers;   // consumed by file and folder dialogs in order
     QStringList openedDocuments;
     QStringList startedProcesses;        // "program arg1 arg2 ..."

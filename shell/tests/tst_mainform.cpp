@@ -197,6 +197,11 @@ private slots:
     void historyKeysAndComment();
     void clearHistoryAsks();
     void saveCopyOpensTheCopy();
+    void failedCommandShowsTheClosedProject_data();
+    void failedCommandShowsTheClosedProject();
+    void subfolderNameIsOneFolder_data();
+    void subfolderNameIsOneFolder();
+    void deleteShowsTheNextComment();
 };
 
 void TestFormFiles::newProjectOpensIt()
@@ -348,6 +353,115 @@ void TestFormFiles::saveCopyOpensTheCopy()
     QCOMPARE(w.work.read(QStringLiteral("dst/aer.dat/OBJ.FDB")), QByteArray("db"));
     QVERIFY(w.main.formProgress().isHidden());
     QCOMPARE(w.files().ListViewHistory->rowCount(), 2);
+}
+
+void TestFormFiles::failedCommandShowsTheClosedProject_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("new project in a folder that exists") << false;
+    QTest::newRow("copy with an entry that cannot be read") << true;
+}
+
+void TestFormFiles::failedCommandShowsTheClosedProject()
+{
+    QFETCH(bool, copy);
+    Window w;
+    w.answerDialog(w.work.path(), QStringLiteral("p"), QStringLiteral("P"));
+    w.files().newProject();
+    w.main.clickModule(TMainForm::ModObj);
+    QToolButton* emissions = w.main.taskButton(QStringLiteral("SpeedButtonObjEmissTab"));
+    QVERIFY(emissions->isVisibleTo(&w.main));
+    bool messageUnderProgress = false;
+    w.ui.onMessage = [&](const test::RecordedMessage&) { messageUnderProgress |= w.main.formProgress().isVisible(); };
+    if (copy) {
+        QVERIFY(QFile::link(w.work.file(QStringLiteral("nowhere")), w.work.file(QStringLiteral("p/aer.dat/broken.lnk"))));
+        w.answerDialog(w.work.path(), QStringLiteral("copy"), QStringLiteral("C"));
+        w.files().saveCopy();
+        QCOMPARE(w.ui.messages.last().caption, QStringLiteral("Помилка при копіюваннні"));
+    } else {
+        QDir().mkpath(w.work.file(QStringLiteral("exists")));
+        w.answerDialog(w.work.path(), QStringLiteral("exists"), QStringLiteral("E"));
+        w.files().newProject();
+    }
+    // The open project was closed on the way: the page says so and offers nothing of it.
+    QVERIFY(!messageUnderProgress);
+    QVERIFY(w.main.ProjectPath().isEmpty());
+    QCOMPARE(w.files().EditObjName->text(), QStringLiteral("Проект не обрано"));
+    QVERIFY(w.files().EditObjPath->text().isEmpty());
+    QVERIFY(!w.files().LabelClose->isEnabled());
+    QVERIFY(!w.files().LabelSaveCopy->isEnabled());
+    QVERIFY(!w.main.moduleButton(TMainForm::ModObj)->isEnabled());
+    QVERIFY(w.main.moduleButton(TMainForm::ModEco)->isChecked());
+    QVERIFY(!emissions->isVisibleTo(&w.main));
+    emissions->click();
+    QCOMPARE(w.main.CurrentForm(), &w.files());
+}
+
+void TestFormFiles::subfolderNameIsOneFolder_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("up") << "../escape" << false;
+    QTest::newRow("up alone") << ".." << false;
+    QTest::newRow("itself") << "." << false;
+    QTest::newRow("two levels") << "sub/escape" << false;
+    QTest::newRow("backslash") << "sub\\escape" << false;
+    QTest::newRow("absolute path") << "%1/escape" << false;
+    QTest::newRow("absolute path, copy") << "%1/escape" << true;
+}
+
+void TestFormFiles::subfolderNameIsOneFolder()
+{
+    QFETCH(QString, dir);
+    QFETCH(bool, copy);
+    Window w;
+    const QString inner = w.work.file(QStringLiteral("inner"));
+    QDir().mkpath(inner);
+    if (copy) {
+        w.answerDialog(inner, QStringLiteral("p"), QStringLiteral("P"));
+        w.files().newProject();
+        w.ui.clear();
+    }
+    w.answerDialog(inner, dir.contains(QLatin1String("%1")) ? dir.arg(w.work.path()) : dir, QStringLiteral("Назва"));
+    if (copy) w.files().saveCopy();
+    else w.files().newProject();
+    QCOMPARE(w.ui.texts(), QStringList{QStringLiteral("Вкажіть у полі назви каталогу одну назву, без \"/\", \"\\\" і \"..\"")});
+    QCOMPARE(w.ui.messages[0].caption, QStringLiteral("Неправильна назва каталогу"));
+    QCOMPARE(QDir(w.work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("inner")});
+    QCOMPARE(w.main.ProjectPath(), copy ? QDir(inner).filePath(QStringLiteral("p")) : QString()); // nothing was closed
+}
+
+void TestFormFiles::deleteShowsTheNextComment()
+{
+    Window w;
+    for (const char* n : {"a", "b", "c"}) {
+        const QString name = QString::fromLatin1(n);
+        w.answerDialog(w.work.path(), name, name.toUpper());
+        w.files().newProject();
+        w.main.project().history().setComment(0, QStringLiteral("Коментар ") + name.toUpper());
+    }
+    w.files().LoadHistory();
+    QTableWidget* list = w.files().ListViewHistory;
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    // C, B, A: deleting B shows A, the row now under the pointer, with its own comment.
+    list->selectRow(1);
+    QCoreApplication::sendEvent(list, &del);
+    QCOMPARE(list->rowCount(), 2);
+    QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 1);
+    QCOMPARE(w.files().MemoComment->toPlainText(), QStringLiteral("Коментар A"));
+    // Deleting the last row shows the one before it.
+    QCoreApplication::sendEvent(list, &del);
+    QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 0);
+    QCOMPARE(w.files().MemoComment->toPlainText(), QStringLiteral("Коментар C"));
+    // Enter in the comment box keeps that project's comment as it was.
+    QCoreApplication::sendEvent(w.files().MemoComment, &enter);
+    QCOMPARE(ProjectSession::readProjectComment(w.work.file(QStringLiteral("c"))), QStringLiteral("Коментар C"));
+    QCOMPARE(ProjectSession::readProjectComment(w.work.file(QStringLiteral("a"))), QStringLiteral("Коментар A"));
+    // The last one gone: an empty box that writes nowhere.
+    QCoreApplication::sendEvent(list, &del);
+    QCOMPARE(list->rowCount(), 0);
+    QVERIFY(w.files().MemoComment->toPlainText().isEmpty());
 }
 
 AERIS_TEST(TestMainForm)

@@ -8,6 +8,7 @@
 #include "u_testregistry.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -41,6 +42,8 @@ private slots:
     void historyPurgesVanishedProjects();
     void saveCopyIntoItselfOrSubfolder();
     void failedCopyIsToldAndKeptInPlace();
+    void historyKeepsFoldersAsOpened_data();
+    void historyKeepsFoldersAsOpened();
 };
 
 void TestProjectSession::createWritesOnlyTheProjectIni()
@@ -204,18 +207,61 @@ void TestProjectSession::failedCopyIsToldAndKeptInPlace()
     e.session.openProject(f);
     e.ui.clear();
     const QString dst = e.folder(QStringLiteral("dst"));
-    QVERIFY(!e.session.saveProjectCopy(dst, QStringLiteral("D"), f));
+    bool copying = false;
+    e.ui.onMessage = [&](const test::RecordedMessage& m) {
+        if (m.caption == QStringLiteral("Помилка при копіюваннні")) QVERIFY(!copying); // no progress window over it
+    };
+    QVERIFY(!e.session.saveProjectCopy(dst, QStringLiteral("D"), f, [&](const QString&) { copying = true; },
+                                       [&] { copying = false; }));
     QCOMPARE(e.ui.messages.size(), 2); // the closing question, then the failure
-    QVERIFY(e.ui.messages[1].text.startsWith(QStringLiteral("Не вдалося скопіювати об'єкт повністю")));
+    // The message names what failed and why, in the user's language.
+    QCOMPARE(e.ui.messages[1].text,
+             QStringLiteral("Не вдалося скопіювати об'єкт повністю (читання файлу %1/aer.dat/broken.lnk: файл або каталог "
+                            "не існує). Частково скопійовані файли залишено в каталозі %2")
+                 .arg(f, dst));
     QCOMPARE(e.ui.messages[1].caption, QStringLiteral("Помилка при копіюваннні"));
     QCOMPARE(e.work.read(QStringLiteral("dst/aer.dat/OBJ.FDB")), QByteArray("db"));
     QVERIFY(!e.session.isOpen());
+}
+
+void TestProjectSession::historyKeepsFoldersAsOpened_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::newRow("plain") << QStringLiteral("Завод");
+    QTest::newRow("closing bracket") << QStringLiteral("Цех [2]");
+    QTest::newRow("bracket inside") << QStringLiteral("a]b");
+    QTest::newRow("ends in a blank") << QStringLiteral("Завод ");
+}
+
+void TestProjectSession::historyKeepsFoldersAsOpened()
+{
+    QFETCH(QString, folderName);
+    Env e;
+    const QString f = e.folder(folderName);
+    QVERIFY(e.session.createProject(f, QStringLiteral("Об'єкт")));
+    QVERIFY(e.session.openProject(f));
+    // The report database's date as the page shows it.
+    e.work.write(folderName + QStringLiteral("/aer.dat/invent.fdb"), "x");
+    QFile invent(f + QStringLiteral("/aer.dat/invent.fdb"));
+    QVERIFY(invent.open(QIODevice::ReadWrite));
+    QVERIFY(invent.setFileTime(QDateTime(QDate(2009, 5, 14), QTime(12, 0)), QFileDevice::FileModificationTime));
+    invent.close();
+    // A new run reads the history back: the project is still listed (not purged as vanished).
+    ProjectSession next(e.paths);
+    const auto& rows = next.history().load();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].folder, f);
+    QCOMPARE(rows[0].inventDate, QStringLiteral("14.05.2009"));
+    const QString added = IniFile(e.paths.programFile(QStringLiteral("aer_obj.ini"))).readString(f, QStringLiteral("added"));
+    QCOMPARE(added, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 class TestCopyTree : public QObject {
     Q_OBJECT
 private slots:
     void copiesAndReportsFailures();
+    void failuresNameTheirCause_data();
+    void failuresNameTheirCause();
 };
 
 void TestCopyTree::copiesAndReportsFailures()
@@ -241,6 +287,34 @@ void TestCopyTree::copiesAndReportsFailures()
     QDir().mkpath(d.file(QStringLiteral("emptysrc")));
     QVERIFY(copyFolderTree(d.file(QStringLiteral("emptysrc")), d.file(QStringLiteral("emptydst")), true));
     QVERIFY(QFileInfo(d.file(QStringLiteral("emptydst"))).isDir());
+}
+
+void TestCopyTree::failuresNameTheirCause_data()
+{
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("link to nothing") << "link" << "dst" << "читання файлу %1/src/gone.lnk: файл або каталог не існує";
+    QTest::newRow("folder in the way") << "folder" << "dst" << "заміна файлу %1/dst/a.txt: на цьому місці каталог, а не файл";
+    QTest::newRow("target below a file") << "" << "file.txt/dst"
+                                         << "створення каталогу %1/file.txt/dst: частина шляху є файлом, а не каталогом";
+    QTest::newRow("no source") << "" << "dst" << "читання каталогу %1/missing: файл або каталог не існує";
+}
+
+void TestCopyTree::failuresNameTheirCause()
+{
+    QFETCH(QString, setUp);
+    QFETCH(QString, target);
+    QFETCH(QString, failure);
+    test::TempDir d;
+    d.write(QStringLiteral("src/a.txt"), "a");
+    d.write(QStringLiteral("file.txt"), "f");
+    if (setUp == QLatin1String("link")) QVERIFY(QFile::link(d.file(QStringLiteral("nowhere")), d.file(QStringLiteral("src/gone.lnk"))));
+    if (setUp == QLatin1String("folder")) QVERIFY(QDir().mkpath(d.file(QStringLiteral("dst/a.txt/inside"))));
+    const QString source = d.file(failure.contains(QLatin1String("missing")) ? QStringLiteral("missing") : QStringLiteral("src"));
+    QString why;
+    QVERIFY(!copyFolderTree(source, d.file(target), true, {}, &why));
+    QCOMPARE(why, failure.arg(d.path()));
 }
 
 AERIS_TEST(TestProjectSession)
