@@ -144,6 +144,9 @@ TFormFiles::TFormFiles(TMainForm& main) : QWidget(nullptr), m_main(main)
     middle->addWidget(EditObjPath);
     middle->addWidget(heading(QStringLiteral("Останні робочі проекти"), this));
     ListViewHistory = makeList(this, QStringLiteral("ListViewHistory"));
+    // One line per project, each column as wide as its longest text (fitHistoryColumns).
+    ListViewHistory->setWordWrap(false);
+    ListViewHistory->horizontalHeader()->setStretchLastSection(false);
     ListViewHistory->installEventFilter(this);
     middle->addWidget(ListViewHistory, 1);
     grid->addLayout(middle, 1, 1, 3, 1);
@@ -214,6 +217,7 @@ void TFormFiles::LoadHistory()
         ListViewHistory->setItem(r, 0, new QTableWidgetItem(rows[r].name));
         ListViewHistory->setItem(r, 1, new QTableWidgetItem(rows[r].folder));
     }
+    fitHistoryColumns();
     int current = history.indexOf(project.projectPath());
     if (current < 0 && !rows.isEmpty()) current = 0;
     if (current >= 0) {
@@ -229,6 +233,18 @@ void TFormFiles::LoadHistory()
     m_main.setProjectModulesEnabled(open);
     LabelClose->setCommandEnabled(open);
     LabelSaveCopy->setCommandEnabled(open);
+}
+
+void TFormFiles::fitHistoryColumns()
+{
+    // Names and folders are shown whole: a list wider than its box scrolls sideways, and the
+    // folder column takes up the room that is left.
+    QHeaderView* header = ListViewHistory->horizontalHeader();
+    const QAbstractItemView* view = ListViewHistory;
+    const int name = std::max(view->sizeHintForColumn(0), header->minimumSectionSize());
+    const int folder = std::max(view->sizeHintForColumn(1), ListViewHistory->viewport()->width() - name);
+    header->resizeSection(0, name);
+    header->resizeSection(1, folder);
 }
 
 void TFormFiles::selectionChanged()
@@ -392,6 +408,7 @@ void TFormFiles::historyDeleteKey()
         ListViewHistory->clearSelection();
         if (next >= 0) ListViewHistory->selectRow(next);
     }
+    fitHistoryColumns();
     selectionChanged();
 }
 
@@ -410,6 +427,7 @@ void TFormFiles::commentEnter()
 
 bool TFormFiles::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == ListViewHistory && e->type() == QEvent::Resize) fitHistoryColumns();
     if (e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
         if (o == ListViewHistory && k->key() == Qt::Key_Delete) {

@@ -80,6 +80,7 @@ private:
     void startTreeAtHistory(TFormCreate& dlg);
     // The folder dialog's subfolder name and folder can make a project's folder.
     bool acceptPlace(const TFormCreate& dlg);
+    void fitHistoryColumns();
     int selectedRow() const;
 
     TMainForm& m_main;

@@ -1,5 +1,7 @@
 #include "f_log.h"
 
+#include "u_captionfit.h"
+
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -17,6 +19,7 @@ TFormLog::TFormLog(QWidget* parent) : QDialog(parent, Qt::Tool)
     Log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(Log);
     resize(520, 400);
+    keepCaptionWhole(this);
 }
 
 void TFormLog::setLines(const QStringList& lines) { Log->setPlainText(lines.join(u'\n')); }

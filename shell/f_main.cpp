@@ -15,6 +15,7 @@
 #include "f_year.h"
 
 #include <QLineEdit>
+#include "u_captionfit.h"
 #include "u_files.h"
 #include "u_seams.h"
 
@@ -42,10 +43,11 @@ QToolButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setIcon(parent->style()->standardIcon(icon));
     b->setIconSize(QSize(20, 20));
-    b->setFixedSize(kButton, kButton);
     QFont f = b->font();
     f.setPointSizeF(std::max(6.0, f.pointSizeF() - 2));
     b->setFont(f);
+    // 48 × 48, wider where the caption needs it ("дж.викид.").
+    fitToolButton(b, kButton, kButton);
     return b;
 }
 
@@ -104,6 +106,12 @@ TMainForm::~TMainForm()
     delete m_formTable;
 }
 
+QSize TMainForm::defaultSize(const QSize& available) const
+{
+    const QSize room = available * 0.9;
+    return minimumSize().expandedTo(room.boundedTo(QSize(1280, 860)));
+}
+
 void TMainForm::showTableButton(int code)
 {
     if (m_currentForm == m_formTable && m_formTable->CurrentCode == code) return;
@@ -151,10 +159,12 @@ void TMainForm::buildBar()
         {"SpeedButtonOvns", "ОВНС", QStyle::SP_FileDialogContentsView},
         {"SpeedButtonCalc", "Розсіюв.", QStyle::SP_ComputerIcon},
     };
+    int left = 0;
     for (int m = 0; m < ModuleCount; ++m) {
         QToolButton* b = makeButton(m_panelBar, QString::fromUtf8(modules[m].name), QString::fromUtf8(modules[m].caption), modules[m].icon);
         b->setCheckable(true);
-        b->move(m * kButton, 0);
+        b->move(left, 0);
+        left += b->width();
         connect(b, &QToolButton::clicked, this, [this, m](bool) {
             // At most one module is down; the others come up.
             for (int k = 0; k < ModuleCount; ++k)
@@ -163,6 +173,8 @@ void TMainForm::buildBar()
         });
         m_modules[m] = b;
     }
+    // The task strip starts after the module buttons, at 248 as long as they are 48 wide.
+    m_taskLeft = std::max(kTaskLeft, left + kTaskLeft - ModuleCount * kButton);
 
     // The task strip lives in a clipping area; scrolling moves it by one row of buttons.
     m_taskArea = new QWidget(m_panelBar);
@@ -296,11 +308,11 @@ void TMainForm::HideTaskButtons()
 {
     for (const auto& list : m_tasks)
         for (QToolButton* b : list) b->hide();
-    const int width = std::max(0, m_panelBar->width() - kTaskLeft - kArrowWidth - kLogoWidth);
-    m_taskArea->setGeometry(kTaskLeft, 0, width, kBarHeight);
+    const int width = std::max(0, m_panelBar->width() - m_taskLeft - kArrowWidth - kLogoWidth);
+    m_taskArea->setGeometry(m_taskLeft, 0, width, kBarHeight);
     m_panelTask->setGeometry(0, 0, width, kBarHeight);
-    m_up->setGeometry(kTaskLeft + width, 0, kArrowWidth, kBarHeight / 2);
-    m_down->setGeometry(kTaskLeft + width, kBarHeight / 2, kArrowWidth, kBarHeight / 2);
+    m_up->setGeometry(m_taskLeft + width, 0, kArrowWidth, kBarHeight / 2);
+    m_down->setGeometry(m_taskLeft + width, kBarHeight / 2, kArrowWidth, kBarHeight / 2);
     m_logo->setGeometry(m_panelBar->width() - kLogoWidth, 0, kLogoWidth, kBarHeight);
     m_up->hide();
     m_down->hide();

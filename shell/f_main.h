@@ -53,6 +53,10 @@ public:
     QString ProjectName() const { return m_project.projectName(); }
     QWidget* CurrentForm() const { return m_currentForm; }
 
+    // The size the window opens with on a screen with this free area: as large as a working
+    // table needs, within the screen.
+    QSize defaultSize(const QSize& available) const;
+
     void ShowInMainPanel(QWidget* form);
     void ClearMainPanel();
     void HideTaskButtons();
@@ -115,6 +119,7 @@ private:
     AppPaths& m_paths;
     ProjectSession m_project;
     QWidget* m_panelBar = nullptr;
+    int m_taskLeft = 248;
     QWidget* m_taskArea = nullptr;
     QWidget* m_panelTask = nullptr;
     QLabel* m_up = nullptr;

@@ -1,5 +1,7 @@
 #include "f_progress.h"
 
+#include "u_captionfit.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -20,6 +22,7 @@ TFormProgress::TFormProgress(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::W
     ProgressBar->setValue(0);
     layout->addWidget(LabelInfo);
     layout->addWidget(ProgressBar);
+    keepCaptionWhole(this);
 }
 
 void TFormProgress::clearText() { LabelInfo->clear(); }

@@ -1,5 +1,6 @@
 #include "f_year.h"
 
+#include "u_captionfit.h"
 #include "u_yearcheck.h"
 
 #include <QLineEdit>
@@ -19,6 +20,8 @@ TFormYear::TFormYear(QWidget* parent) : QDialog(parent, Qt::Tool)
     layout->addWidget(Edit1);
     layout->addWidget(ButtonOk);
     connect(ButtonOk, &QPushButton::clicked, this, &TFormYear::okClick);
+    // Callers give the window their own caption ("Оберіть базовий рік").
+    keepCaptionWhole(this);
 }
 
 void TFormYear::okClick()

@@ -1,5 +1,6 @@
 #include "u_qtseams.h"
 
+#include "u_captionfit.h"
 #include "u_seams.h"
 
 #include <QApplication>
@@ -54,6 +55,8 @@ public:
             box.addButton(m.qt);
             box.button(m.qt)->setText(QString::fromUtf8(m.text));
         }
+        // Last, as setting the icon lays the box out anew.
+        keepCaptionWhole(box);
         const int result = box.exec();
         for (const Map& m : map)
             if (result == m.qt) return m.answer;

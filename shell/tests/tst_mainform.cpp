@@ -18,7 +18,9 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QFileSystemModel>
 #include <QListView>
+#include <QTreeView>
 #include <QTest>
 
 using namespace aeris;
@@ -99,8 +101,15 @@ void TestMainForm::narrowStripWrapsAndScrolls()
     w.main.resize(790, 550);
     w.main.clickModule(TMainForm::ModCalc);
     QWidget* strip = w.main.PanelTask();
-    const int perRow = strip->width() / 48;
-    const int rows = (17 + perRow - 1) / perRow;
+    // Rows as the buttons fill the strip, each as wide as its caption needs (48 at least).
+    int rows = 1, x = 0;
+    for (QToolButton* b : w.main.taskButtons(TMainForm::ModCalc)) {
+        if (x + b->width() > strip->width()) {
+            ++rows;
+            x = 0;
+        }
+        x += b->width();
+    }
     QVERIFY(rows > 1);
     QCOMPARE(strip->height(), 49 + (rows - 1) * 48);
     QVERIFY(w.main.ImageDownTask()->isVisibleTo(&w.main));
@@ -202,6 +211,7 @@ private slots:
     void subfolderNameIsOneFolder_data();
     void subfolderNameIsOneFolder();
     void deleteShowsTheNextComment();
+    void folderDialogOpensAtTheFolderAndTakesATypedOne();
 };
 
 void TestFormFiles::newProjectOpensIt()
@@ -462,6 +472,38 @@ void TestFormFiles::deleteShowsTheNextComment()
     QCoreApplication::sendEvent(list, &del);
     QCOMPARE(list->rowCount(), 0);
     QVERIFY(w.files().MemoComment->toPlainText().isEmpty());
+}
+
+void TestFormFiles::folderDialogOpensAtTheFolderAndTakesATypedOne()
+{
+    test::RecordingSeams ui;
+    test::TempDir d;
+    // Enough folders around the chosen one that the tree must scroll to show it.
+    for (int i = 0; i < 60; ++i) QDir().mkpath(d.file(QStringLiteral("f%1/g").arg(i, 2, 10, QLatin1Char('0'))));
+    const QString chosen = d.file(QStringLiteral("f47/g"));
+    TFormCreate dlg;
+    dlg.show();
+    QVERIFY(dlg.setFolder(chosen));
+    QCOMPARE(dlg.EditPath->text(), chosen);
+    auto* model = qobject_cast<QFileSystemModel*>(dlg.DirectoryListBox->model());
+    QTreeView* tree = dlg.DirectoryListBox;
+    QTRY_VERIFY(tree->currentIndex() == model->index(chosen) &&
+                tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
+    // A folder typed into the line is taken on "ОК".
+    dlg.EditPath->setText(d.file(QStringLiteral("f03")));
+    dlg.accept();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.folder(), d.file(QStringLiteral("f03")));
+    QVERIFY(ui.messages.isEmpty());
+    // One that does not exist is refused and the dialog stays.
+    dlg.setResult(0);
+    dlg.show();
+    dlg.EditPath->setText(d.file(QStringLiteral("nowhere")));
+    dlg.accept();
+    QCOMPARE(dlg.result(), 0);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(ui.texts(), QStringList{QStringLiteral("Каталог %1 не знайдено").arg(d.file(QStringLiteral("nowhere")))});
+    QCOMPARE(dlg.folder(), d.file(QStringLiteral("f03")));
 }
 
 AERIS_TEST(TestMainForm)
