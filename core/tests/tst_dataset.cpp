@@ -1,5 +1,6 @@
 #include "u_dataset.h"
 #include "u_datasetmodel.h"
+#include "u_keyindex.h"
 #include "u_testdirs.h"
 #include "u_testregistry.h"
 
@@ -89,6 +90,7 @@ private slots:
     void untouchedNewRowIsCancelledOnMove();
     void masterDetailReopensAfterSavingHook();
     void detailFollowsTheStoredMaster();
+    void keyIndexFollowsTheRows();
     void locateExactAndPrefix();
     void conversionsCalculatedFieldsAndLocale();
     void eventsCanAbort();
@@ -370,6 +372,41 @@ void TestDataset::detailFollowsTheStoredMaster()
     master.first();
     master.last();
     QCOMPARE(ids(detail), QStringLiteral("9:1"));
+}
+
+void TestDataset::keyIndexFollowsTheRows()
+{
+    Fixture f;
+    Dataset kids;
+    kids.setName(QStringLiteral("Kids"));
+    kids.setTransaction(&f.tra);
+    kids.setSql(QStringLiteral("select * from CHILD order by PID, N"));
+    kids.setUpdateTable(QStringLiteral("CHILD"), QStringLiteral("PID;N"));
+    kids.open();
+    KeyIndex index(kids, QStringLiteral("PID;N"));
+    QCOMPARE(index.find({qlonglong(1), 2}), 1); // a 64-bit value finds an integer key
+    QCOMPARE(index.find({3, 1}), 2);
+    QCOMPARE(index.find({2, 1}), -1);
+    QCOMPARE(index.find({QVariant(), 1}), -1);
+    // Appended and edited rows are found at once; their old keys no longer are.
+    kids.append();
+    kids[QStringLiteral("PID")].setValue(3);
+    kids[QStringLiteral("N")].setValue(2);
+    kids.post();
+    QCOMPARE(index.find({3, 2}), 3);
+    kids.setRecNo(1);
+    kids.edit();
+    kids[QStringLiteral("N")].setValue(9);
+    kids.post();
+    QCOMPARE(index.find({1, 1}), -1);
+    QCOMPARE(index.find({1, 9}), 0);
+    // A removed row: the index is built again.
+    kids.remove();
+    QCOMPARE(index.find({1, 2}), 0);
+    QCOMPARE(index.find({3, 2}), 2);
+    QVERIFY(index.locate({3, 1}));
+    QCOMPARE(kids.recNo(), 2);
+    QCOMPARE(index.findAll({7, 7}).size(), size_t(0));
 }
 
 void TestDataset::locateExactAndPrefix()
