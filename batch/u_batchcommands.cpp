@@ -177,7 +177,8 @@ int cmdDbf(Context& ctx, const QStringList& a)
 
 const std::vector<Command>& commands()
 {
-    static const std::vector<Command> table = {
+    static const std::vector<Command> table = [] {
+        std::vector<Command> all = {
         {QStringLiteral("new"), QStringLiteral("<каталог> <назва>"),
          QStringLiteral("створити проект у новому каталозі й додати його до історії"), 2, cmdNew},
         {QStringLiteral("info"), QStringLiteral("<каталог>"),
@@ -193,7 +194,11 @@ const std::vector<Command>& commands()
          QStringLiteral("заплановані зміни між станами, як їх показує \"Показати заходи\""), 1, cmdMeasures},
         {QStringLiteral("dbf"), QStringLiteral("<файл.dbf>"),
          QStringLiteral("поля файлу DBF (назва, тип, довжина, десяткові знаки), кодова сторінка і всі записи"), 1, cmdDbf},
-    };
+        };
+        for (auto group : {transferCommands, tableCommands})
+            for (Command& c : group()) all.push_back(std::move(c));
+        return all;
+    }();
     return table;
 }
 

@@ -1,0 +1,7 @@
+#include "u_batchcommands.h"
+
+namespace aeris::batch {
+
+std::vector<Command> tableCommands() { return {}; }
+
+} // namespace aeris::batch
