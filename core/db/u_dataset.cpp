@@ -187,8 +187,24 @@ void Dataset::bindFields(const Statement& st)
             throw DatasetError(QStringLiteral("%1: Field '%2' not found").arg(m_name, f->name()));
         bound.push_back(std::move(f));
     }
+    // The query's columns, remembered by field, so that an order of our own can be applied.
+    std::vector<const Field*> columnFields;
+    for (size_t c = 0; c < st.columns().size(); ++c) columnFields.push_back(bound[c].get());
+    if (!m_fieldOrder.isEmpty()) {
+        auto next = bound.begin();
+        for (const QString& name : m_fieldOrder) {
+            auto it = std::find_if(next, bound.end(), [&](const std::unique_ptr<Field>& f) {
+                return f->name().compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (it == bound.end()) continue;
+            std::rotate(next, it, it + 1);
+            ++next;
+        }
+    }
     m_fields = std::move(bound);
     for (size_t i = 0; i < m_fields.size(); ++i) m_fields[i]->m_slot = int(i);
+    m_columnSlots.clear();
+    for (const Field* f : columnFields) m_columnSlots.push_back(f->index());
 }
 
 QVariant Dataset::masterValue(const QString& name) const
@@ -230,7 +246,8 @@ void Dataset::open()
     while (!m_forNewMaster && st.fetch()) {
         auto row = std::make_shared<Row>();
         row->cur.resize(m_fields.size());
-        std::copy(st.row().begin(), st.row().end(), row->cur.begin());
+        const std::vector<QVariant>& values = st.row();
+        for (size_t c = 0; c < columns; ++c) row->cur[size_t(m_columnSlots[c])] = values[c];
         row->old = row->cur;
         fetched.push_back(std::move(row));
     }

@@ -82,6 +82,10 @@ public:
     // before (to attach labels and handlers), calculated fields are always declared.
     Field& declareField(const QString& name);
     Field& addCalculatedField(const QString& name, FieldType type, int size = 0);
+    // The fields named here come first, in this order (calculated ones too), the rest after them
+    // in their usual order; applied when the fields are bound at the first open. A printed form
+    // fills its cells in field order.
+    void setFieldOrder(const QStringList& names) { m_fieldOrder = names; }
     int fieldCount() const { return int(m_fields.size()); }
     Field& field(int index) const { return *m_fields.at(size_t(index)); }
     Field* findField(const QString& name) const;
@@ -204,6 +208,8 @@ private:
     ApplyStep m_applyStep;
 
     std::vector<std::unique_ptr<Field>> m_fields;
+    QStringList m_fieldOrder;
+    std::vector<int> m_columnSlots; // the field index of each column of the query
     std::vector<RowPtr> m_rows;
     struct DeletedRow {
         RowPtr row;

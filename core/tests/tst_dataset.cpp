@@ -91,6 +91,7 @@ private slots:
     void masterDetailReopensAfterSavingHook();
     void detailFollowsTheStoredMaster();
     void keyIndexFollowsTheRows();
+    void fieldsInAnOrderOfOurOwn();
     void locateExactAndPrefix();
     void conversionsCalculatedFieldsAndLocale();
     void eventsCanAbort();
@@ -407,6 +408,24 @@ void TestDataset::keyIndexFollowsTheRows()
     QVERIFY(index.locate({3, 1}));
     QCOMPARE(kids.recNo(), 2);
     QCOMPARE(index.findAll({7, 7}).size(), size_t(0));
+}
+
+void TestDataset::fieldsInAnOrderOfOurOwn()
+{
+    Fixture f;
+    Dataset ds;
+    f.parents(ds);
+    ds.addCalculatedField(QStringLiteral("LABEL"), FieldType::Text, 60);
+    ds.onCalcFields = [](Dataset& d) { d[QStringLiteral("LABEL")].setValue(d[QStringLiteral("ID")].asString() + u'.'); };
+    ds.setFieldOrder({QStringLiteral("VAL"), QStringLiteral("LABEL")});
+    for (int pass = 0; pass < 2; ++pass) { // the order holds when the dataset opens again
+        ds.open();
+        QCOMPARE(ds.fieldNames(), (QStringList{QStringLiteral("VAL"), QStringLiteral("LABEL"), QStringLiteral("ID"), QStringLiteral("NAME")}));
+        QCOMPARE(ds.valueAt(0, 0).toDouble(), 1.5);
+        QCOMPARE(ds.valueAt(0, 1).toString(), QStringLiteral("1."));
+        QCOMPARE(ds.valueAt(2, 3).toString(), QStringLiteral("Третій"));
+        ds.close();
+    }
 }
 
 void TestDataset::locateExactAndPrefix()
