@@ -78,6 +78,8 @@ public:
 private:
     void setupDatasets();
     void defineCombinedFields(db::Dataset& ds, int number);
+    db::Dataset* printDataset(int number);
+    bool produceDocument(db::Dataset& ds, const QString& templ);
     QString infoFile() const;
 
     AppPaths& m_paths;
