@@ -10,6 +10,8 @@
 #include "u_seams.h"
 #include "u_srctype.h"
 #include "u_substcode.h"
+#include "u_reportdb.h"
+#include "u_transfer.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -487,6 +489,61 @@ bool TDataModuleObj::SaveDataset(db::Dataset& ds)
         return false;
     }
     if (&ds == &IBQueryEmisSrc && miniMapVisible()) emit sourcesSaved();
+    return true;
+}
+
+// ---- the transfers into the report databases ---------------------------------------------------
+
+void TDataModuleObj::setReportDatabase(int kind, ReportDatabase* db)
+{
+    if (kind >= 1 && kind <= 3) m_reportDb[kind] = db;
+}
+
+bool TDataModuleObj::ExportToReportDatabase(int kind)
+{
+    static const char* const kNames[] = {"", "інвентаризації", "ОВНС", "розсіювання"};
+    const QString name = QString::fromUtf8(kind >= 1 && kind <= 3 ? kNames[kind] : "");
+    const std::span<const TableTransfer> tables = transferTables(kind);
+    if (tables.empty()) {
+        showMessage(name.isEmpty() ? QStringLiteral("Невідома звітна база: %1").arg(kind)
+                                   : QStringLiteral("Перенесення даних до бази %1 ще не передбачено").arg(name),
+                    QStringLiteral("Увага"), MsgIcon::Warning);
+        return false;
+    }
+    ReportDatabase* report = m_reportDb[kind];
+    if (!report) {
+        showMessage(QStringLiteral("Базу %1 не підключено").arg(name), QStringLiteral("Помилка"), MsgIcon::Error);
+        return false;
+    }
+    if (!StateOpen) {
+        showMessage(QStringLiteral("Дані об'єкта не відкрито"), QStringLiteral("Помилка"), MsgIcon::Error);
+        return false;
+    }
+    // The report is made of what the user sees: edits not yet saved go first, and a save that
+    // fails (it has told why) stops the transfer rather than leave the report behind the screen.
+    for (db::Dataset* ds : editableDatasets())
+        if (!SaveDataset(*ds)) return false;
+
+    if (!report->openReportDatabase(m_paths.projectDir(), selectedState())) {
+        showMessage(QStringLiteral("Не вдалося відкрити базу %1").arg(name), QStringLiteral("Помилка"), MsgIcon::Error);
+        return false;
+    }
+    const auto close = qScopeGuard([report] { report->closeReportDatabase(); });
+    QString step;
+    try {
+        TransferGuard guard(report->reportTransaction());
+        for (const TableTransfer& t : tables) {
+            step = QStringLiteral("Помилка при перенесенні таблиці %1: ").arg(QString::fromLatin1(t.table));
+            TransferTable(IBTransaction, guard.transaction(), t);
+        }
+        step = QStringLiteral("Помилка при перенесенні: ");
+        guard.commit();
+    } catch (const Error& e) {
+        // The guard has rolled the report database back by now: the message tells of a
+        // transfer that left nothing behind.
+        showMessage(step + e.message(), QStringLiteral("Помилка"), MsgIcon::Error);
+        return false;
+    }
     return true;
 }
 

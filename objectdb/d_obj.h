@@ -19,6 +19,8 @@ class ReferenceData;
 
 namespace aeris::obj {
 
+class ReportDatabase;
+
 // A source as the mini-map draws it (the angle in radians).
 struct SourceMark {
     int id = 0;
@@ -74,6 +76,14 @@ public:
     bool addSubstanceFromReference(qint64 id, const QString& name);
     bool addProductionFromReference(int id, const QString& name);
 
+    // The report database a transfer of this kind (1 inventory, 2 impact assessment, 3 dispersion)
+    // writes into; the report modules own them, the shell hands them over.
+    void setReportDatabase(int kind, ReportDatabase* db);
+    // Merges the open state into the report database of the kind, in one transaction of that
+    // database: saves the unsaved edits first, and on any failure tells it (naming the table),
+    // leaves the report database as it was and returns false.
+    bool ExportToReportDatabase(int kind);
+
     // The nine editable datasets, masters first.
     std::vector<db::Dataset*> editableDatasets();
     // The reference lists, reconnected when their window closed the connection meanwhile.
@@ -94,6 +104,7 @@ private:
     static void checkDatabaseOpens(const QString& file); // throws the server's error
 
     QSet<db::Dataset*> m_saving;
+    ReportDatabase* m_reportDb[4] = {}; // by kind, 1..3
     AppPaths& m_paths;
     ref::ReferenceData& m_substRef;
     ref::ReferenceData& m_prodRef;

@@ -1,0 +1,95 @@
+#pragma once
+// The merge of the open state's object data into a report database. What a report table takes
+// from the object is data: the source query, the target table, the key list that finds a
+// source row's target rows, and the column mapping {target, source, kind}. One routine,
+// TransferTable, walks that data for every table of every report kind; what only one kind needs
+// is a named rule function in its mapping, never a branch in the routine.
+//
+// Invariants: target rows are found through a KeyIndex (no scan per row). A source row updates
+// every target row its key values find (a report may hold several rows per key: table 2.4 holds
+// one per product and raw material the user added) or appends one; target rows that no source
+// row reached are deleted; columns the mapping does not name (the report's own) keep their
+// values; a row that already holds the mapped values is not written.
+// Failure rule: TransferTable raises the first error (the server's text, or a missing column)
+// and leaves what it wrote in the target transaction; the whole transfer runs inside one
+// TransferGuard, which rolls the report database back unless every table went through.
+
+#include <QString>
+#include <QVariant>
+#include <span>
+
+namespace aeris::db {
+class Statement;
+class Transaction;
+} // namespace aeris::db
+
+namespace aeris::obj {
+
+// What a rule function sees: the source query on its current row and the row's ordinal number.
+struct SourceRow {
+    const db::Statement& query;
+    int number; // 1 for the query's first row
+    QVariant value(const char* column) const;
+};
+using ColumnRule = QVariant (*)(const SourceRow& row);
+
+enum class MapKind {
+    Copy,           // the source column's value as it is, nulls included
+    Int,            // a 32-bit integer; a null becomes 0
+    BigInt,         // a 64-bit integer (substance codes); a null becomes 0
+    Constant,       // `source` is the value's text, written into every row
+    NewRowConstant, // `source` is the value's text, written only into an appended row: a column of
+                    // the report's own row key that the object does not have
+    Rule,           // `rule` computes the value from the source row
+};
+
+struct ColumnMap {
+    const char* target;
+    const char* source; // a source column, or the text of a constant; unused by a rule
+    MapKind kind = MapKind::Copy;
+    ColumnRule rule = nullptr;
+};
+
+struct TableTransfer {
+    const char* table;     // the target table
+    const char* sourceSql; // run on the open state
+    const char* keyList;   // target columns joined by ";", each of them mapped
+    std::span<const ColumnMap> columns;
+    // The key the table's rows are written by, when it is longer than keyList (the rows a key
+    // list finds together must still be written one by one).
+    const char* rowKey = nullptr;
+};
+
+struct TransferCounts {
+    int appended = 0;
+    int updated = 0; // rows found whose mapped values changed
+    int kept = 0;    // rows found that already held the mapped values
+    int deleted = 0;
+};
+
+// Merges the rows of one source query of the open state into one target table.
+TransferCounts TransferTable(db::Transaction& source, db::Transaction& target, const TableTransfer& table);
+
+// The tables of a report kind in the order they are transferred (parents before the rows that
+// refer to them); empty for a kind whose transfer is not there yet.
+std::span<const TableTransfer> transferTables(int kind);
+
+// One transfer, one transaction of the report database: started when it is not active, rolled
+// back by the destructor unless commit() was called, so a failure at any table leaves the
+// report database as it was before the transfer began.
+class TransferGuard {
+public:
+    explicit TransferGuard(db::Transaction& transaction);
+    ~TransferGuard();
+    TransferGuard(const TransferGuard&) = delete;
+    TransferGuard& operator=(const TransferGuard&) = delete;
+
+    db::Transaction& transaction() const { return m_tra; }
+    void commit();
+
+private:
+    db::Transaction& m_tra;
+    bool m_committed = false;
+};
+
+} // namespace aeris::obj
