@@ -188,7 +188,10 @@ TFormEmissTab::TFormEmissTab(ProjectSession& project, obj::TDataModuleObj& dm, T
         }
         QAction* a = PopupMenuExport->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(name));
-        a->setEnabled(false); // the transfers come with their own parts of the program
+        // The inventory transfer is here; the others come with their own parts of the program.
+        const bool inventory = qstrcmp(name, "N1") == 0;
+        a->setEnabled(inventory);
+        if (inventory) connect(a, &QAction::triggered, this, [this] { guarded([this] { m_logic.exportToReports(1); }); });
     }
     auto popup = [this](QToolButton* b, QMenu* m) { m->popup(b->mapToGlobal(QPoint(b->width(), b->height()))); };
     connect(SpeedButtonImport, &QToolButton::clicked, this, [=] { popup(SpeedButtonImport, PopupMenuImport); });

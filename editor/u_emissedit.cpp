@@ -64,6 +64,13 @@ void EmissionEditor::SaveAll()
         m_dm.IBQueryEmisSrc.locate(obj::kKeyEmissionSrc, {site, src});
 }
 
+bool EmissionEditor::exportToReports(int kind)
+{
+    if (!m_dm.ExportToReportDatabase(kind)) return false;
+    showMessage(QStringLiteral("Експорт завершено"), QStringLiteral("Експорт"), MsgIcon::Information);
+    return true;
+}
+
 void EmissionEditor::ComboBoxPersChange(int index)
 {
     CloseObjectData();

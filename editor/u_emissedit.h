@@ -44,6 +44,10 @@ public:
     // "Показати заходи": the lines, or an empty list after telling why there are none.
     QStringList showMeasures();
 
+    // The export menu's transfers ("Інвентаризація" is kind 1): the open state into the report
+    // database of the kind, then "Експорт завершено". False when the transfer told of a failure.
+    bool exportToReports(int kind);
+
     // The hidden command that copies the emissions of the sources of site 1 to their first
     // evolving source, in the existing state.
     void emissionsToEvolving();

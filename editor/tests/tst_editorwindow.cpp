@@ -5,10 +5,12 @@
 #include "f_tab.h"
 #include "u_baseyear.h"
 #include "u_datagrid.h"
+#include "u_files.h"
 #include "u_paths.h"
 #include "u_project.h"
 #include "u_recordingseams.h"
 #include "u_refdata.h"
+#include "u_reportdb.h"
 #include "u_testdirs.h"
 #include "u_testregistry.h"
 #include "u_tileview.h"
@@ -21,7 +23,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTest>
@@ -68,6 +72,34 @@ struct Window {
     {
         QKeyEvent e(QEvent::KeyPress, k, m);
         QCoreApplication::sendEvent(w, &e);
+    }
+};
+
+// The project's inventory database as the transfer writes it: a copy of the built template.
+class InventoryFile : public obj::ReportDatabase {
+public:
+    db::Connection conn;
+    db::Transaction tra{conn, db::TxReadCommitted | db::TxRecVersion | db::TxNoWait};
+    QString file;
+    bool openReportDatabase(const QString& projectFolder, int) override
+    {
+        file = projectFolder + QStringLiteral("/aer.dat/INVENT.FDB");
+        try {
+            files::copyIfAbsent(test::builtProgramDir() + QStringLiteral("/Data/INVENT.FDB"), file);
+            conn.setDatabaseName(file);
+            conn.setParams(db::standardConnectParams());
+            conn.connect();
+            tra.start();
+        } catch (const Error&) {
+            return false;
+        }
+        return true;
+    }
+    db::Transaction& reportTransaction() override { return tra; }
+    void closeReportDatabase() override
+    {
+        if (tra.active()) tra.rollback();
+        conn.disconnect();
     }
 };
 
@@ -186,6 +218,7 @@ private slots:
     void typedCellCountsForEveryCommand();
     void pointerWheelAndListsWindow();
     void damagedStateIsToldNotShownRaw();
+    void exportMenuTransfersTheInventory();
 };
 
 void TestEditorWindow::gridsShowTheirColumns()
@@ -417,6 +450,44 @@ void TestEditorWindow::damagedStateIsToldNotShownRaw()
     for (int c = 0; c < g->model()->columnCount(); ++c)
         if (!g->isColumnHidden(c)) shown << g->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(shown, QStringList{QStringLiteral("Речовина")});
+}
+
+void TestEditorWindow::exportMenuTransfersTheInventory()
+{
+    Window w;
+    InventoryFile inv;
+    w.dm.setReportDatabase(1, &inv);
+    w.exec(QStringLiteral("insert into PROD_SITES values (1, 'М')"));
+    w.exec(QStringLiteral("insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, EMISSRC_NAME) values (1, 1, 'Труба')"));
+    w.form->logic().ReopenObjectData();
+    auto item = [&](const char* name) { return w.form->PopupMenuExport->findChild<QAction*>(QLatin1String(name)); };
+    for (const char* later : {"N2", "N3", "N5", "N6"}) QVERIFY2(!item(later)->isEnabled(), later);
+    QVERIFY(item("N1")->isEnabled());
+    item("N1")->trigger();
+    QCOMPARE(w.ui.texts(), QStringList{QStringLiteral("Експорт завершено")});
+    QCOMPARE(w.ui.messages[0].caption, QStringLiteral("Експорт"));
+    QCOMPARE(w.ui.messages[0].icon, MsgIcon::Information);
+    {
+        db::Connection c;
+        c.setDatabaseName(inv.file);
+        c.setParams(db::standardConnectParams());
+        c.connect();
+        db::Transaction t(c);
+        t.start();
+        QCOMPARE(db::Statement(t, QStringLiteral("select EMISSRC_NAME from EMISSION_SRC")).scalar().toString(), QStringLiteral("Труба"));
+        t.rollback();
+        c.disconnect();
+    }
+    // A report database that does not open: the failure is told, the completion is not.
+    w.ui.clear();
+    QFile damaged(inv.file);
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(8192, 'z'));
+    damaged.close();
+    item("N1")->trigger();
+    QCOMPARE(w.ui.messages.size(), 1);
+    QCOMPARE(w.ui.messages[0].caption, QStringLiteral("Помилка"));
+    QVERIFY(!w.ui.texts().contains(QStringLiteral("Експорт завершено")));
 }
 
 void TestEditorWindow::statesInTheSelector()
