@@ -94,11 +94,37 @@ void assign(db::Dataset& out, const std::vector<Column>& cols, const std::vector
         if (newRow || cols[i].map->kind != MapKind::NewRowConstant) cols[i].field->setValue(values[i]);
 }
 
+// Whether a field holding `stored` would hold the same after being given `wanted`: compared in
+// the field's type, an empty text being a null as the field stores it. A text the field would
+// cut counts as different (the row is then edited, and the edit finds nothing changed).
+bool holds(const db::Field& f, const QVariant& stored, const QVariant& wanted)
+{
+    const bool emptyText = wanted.typeId() == QMetaType::QString && wanted.toString().isEmpty();
+    const bool ns = isNull(stored), nw = isNull(wanted) || (emptyText && f.type() != db::FieldType::TextBlob);
+    if (ns || nw) return ns == nw;
+    bool ok = false;
+    switch (f.type()) {
+    case db::FieldType::Integer:
+    case db::FieldType::BigInt: return stored.toLongLong() == wanted.toLongLong(&ok) && ok;
+    case db::FieldType::Double: return stored.toDouble() == wanted.toDouble(&ok) && ok;
+    case db::FieldType::Text:
+    case db::FieldType::TextBlob: return stored.toString() == wanted.toString();
+    case db::FieldType::Date: return stored.toDate() == wanted.toDate();
+    default: return stored == wanted;
+    }
+}
+
 // Edits one found row; false when it already held every mapped value (nothing to write).
 bool updateRow(db::Dataset& out, int row, const std::vector<Column>& cols, const std::vector<QVariant>& values)
 {
+    // Most rows of a repeated transfer are unchanged: they are recognised without an edit.
     std::vector<QVariant> before(cols.size());
-    for (size_t i = 0; i < cols.size(); ++i) before[i] = out.valueAt(row, cols[i].field->index());
+    bool unchanged = true;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        before[i] = out.valueAt(row, cols[i].field->index());
+        if (cols[i].map->kind != MapKind::NewRowConstant && unchanged) unchanged = holds(*cols[i].field, before[i], values[i]);
+    }
+    if (unchanged) return false;
     out.setRecNo(row + 1);
     out.edit();
     assign(out, cols, values, false);
