@@ -1,7 +1,139 @@
+// The export menu's transfers on the command line: the state is opened as the emission editor
+// opens it, the report modules are handed to the object module as the shell hands them, and
+// the object module's own transfer runs. The program's message boxes become lines
+// "caption: text" on the error stream.
+
 #include "u_batchcommands.h"
 
-namespace aeris::batch {
+#include "d_inv.h"
+#include "d_obj.h"
+#include "u_files.h"
+#include "u_history.h"
+#include "u_objschema.h"
+#include "u_paths.h"
+#include "u_refdata.h"
+#include "u_seams.h"
+#include "u_transfer.h"
 
-std::vector<Command> transferCommands() { return {}; }
+#include <QDir>
+#include <QFileInfo>
+
+namespace aeris::batch {
+namespace {
+
+// Message boxes as lines of the command's error stream while the command runs, in order with
+// what the command itself writes there; every question is answered Yes.
+class StreamMessages final : public MessageSeam {
+public:
+    explicit StreamMessages(QTextStream& err) : m_err(err) {}
+    Answer show(const QString& text, const QString& caption, MsgIcon, MsgButtons buttons) override
+    {
+        QString line = text;
+        line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
+        m_err << caption << QStringLiteral(": ") << line << Qt::endl;
+        if (buttons & BtnYes) return Answer::Yes;
+        if (buttons & BtnOk) return Answer::Ok;
+        return Answer::None;
+    }
+
+private:
+    QTextStream& m_err;
+};
+
+struct MessagesTo {
+    std::shared_ptr<MessageSeam> previous = seams().messages;
+    explicit MessagesTo(QTextStream& err) { seams().messages = std::make_shared<StreamMessages>(err); }
+    ~MessagesTo() { seams().messages = previous; }
+};
+
+struct Target {
+    const char* word;
+    const char* name; // for the messages
+    std::vector<int> kinds;
+};
+const Target kTargets[] = {
+    {"inv", "інвентаризації", {1}},
+    {"ovns", "ОВНС", {2}},
+    {"calc", "розсіювання", {3}},
+    {"all", "усіх звітних баз", {1, 2, 3}},
+};
+
+int cmdTransfer(Context& ctx, const QStringList& a)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(a[0]).absoluteFilePath());
+    const Target* target = nullptr;
+    for (const Target& t : kTargets)
+        if (a[1] == QLatin1String(t.word)) target = &t;
+    if (!target) {
+        ctx.err << QStringLiteral("Помилка: невідома звітна база \"%1\" (inv, ovns, calc або all)").arg(a[1]) << Qt::endl;
+        return 2;
+    }
+    int state = 0;
+    for (int i = 2; i < a.size(); ++i) {
+        bool ok = false;
+        if (a[i] == QLatin1String("--state") && i + 1 < a.size()) state = a[++i].toInt(&ok);
+        if (!ok || state < 0 || state > obj::kMaxPerspectives) {
+            ctx.err << QStringLiteral("Помилка: номер стану (--state n) має бути від 0 до %1").arg(obj::kMaxPerspectives) << Qt::endl;
+            return 2;
+        }
+    }
+    // Nothing is transferred unless all of it can be: "all" waits for every kind.
+    for (int kind : target->kinds) {
+        if (obj::transferTables(kind).empty()) {
+            ctx.err << QStringLiteral("Помилка: перенесення до %1 ще не передбачено").arg(QString::fromUtf8(target->name)) << Qt::endl;
+            return 1;
+        }
+    }
+    if (!isProjectFolder(folder)) {
+        ctx.err << QStringLiteral("Відкрити БД...: Вказана база не знайдена") << Qt::endl;
+        return 1;
+    }
+    // The editor offers only the states there are; a perspective is made by its own command.
+    if (state > 0 && !QFileInfo::exists(files::findNoCase(files::resolve(folder, obj::kProjectDataDir), obj::stateFileName(state)))) {
+        ctx.err << QStringLiteral("Помилка: стану %1 у проекті немає").arg(state) << Qt::endl;
+        return 1;
+    }
+
+    const MessagesTo messages(ctx.err);
+    ctx.paths.setProjectDir(folder);
+    ref::InfoSubstData subst;
+    ref::InfoProdData prod;
+    obj::TDataModuleObj dm(ctx.paths, subst, prod);
+    dm.selectedState = [state] { return state; };
+    reports::TDataModuleInv inv(ctx.paths, subst, prod);
+    obj::ReportDatabase* const byKind[] = {nullptr, &inv, nullptr, nullptr};
+    for (int kind = 1; kind <= 3; ++kind) dm.setReportDatabase(kind, byKind[kind]);
+    if (!dm.OpenState(folder)) return 1; // it has told why
+    bool done = true;
+    for (int kind : target->kinds) done = done && dm.ExportToReportDatabase(kind);
+    dm.CloseState();
+    if (!done) return 1;
+    showMessage(QStringLiteral("Експорт завершено"), QStringLiteral("Експорт"), MsgIcon::Information);
+
+    // What the report database holds now, table by table.
+    for (int kind : target->kinds) {
+        obj::ReportDatabase* report = byKind[kind];
+        if (!report->openReportDatabase(folder, state)) continue;
+        for (const obj::TableTransfer& t : obj::transferTables(kind)) {
+            const QString table = QString::fromLatin1(t.table);
+            ctx.out << table << u'\t'
+                    << db::Statement(report->reportTransaction(), QStringLiteral("select count(*) from ") + table).scalar().toInt() << Qt::endl;
+        }
+        report->closeReportDatabase();
+    }
+    return 0;
+}
+
+} // namespace
+
+std::vector<Command> transferCommands()
+{
+    return {
+        {QStringLiteral("transfer"), QStringLiteral("<каталог> inv|ovns|calc|all [--state n]"),
+         QStringLiteral("перенести дані стану n (типово 0 - існуючий) до звітної бази, як пункти меню \"Експорт\" редактора "
+                        "викидів, і показати кількість рядків її таблиць; поки що лише inv - інвентаризація"),
+         2, cmdTransfer},
+    };
+}
 
 } // namespace aeris::batch

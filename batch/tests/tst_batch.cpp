@@ -46,6 +46,7 @@ private slots:
     void binaryPrintsUsage();
     void referenceSearchAndStates();
     void dbfListing();
+    void transferToTheInventory();
 };
 
 void TestBatch::newInfoHistory()
@@ -154,6 +155,79 @@ void TestBatch::dbfListing()
     QVERIFY(lines.last().contains(QStringLiteral("\t0.1250000\t")));
     QVERIFY(r.exec({QStringLiteral("dbf"), r.work.file(QStringLiteral("none.dbf"))}) != 0);
     QVERIFY(r.err.startsWith(QStringLiteral("Помилка: Open: Не найден файл")));
+}
+
+void TestBatch::transferToTheInventory()
+{
+    Run r;
+    QDir().mkpath(r.program.file(QStringLiteral("Data")));
+    for (const char* t : {"INFO.FDB", "OBJ.FDB", "INVENT.FDB"})
+        r.program.copyTemplate(QLatin1String(t), QStringLiteral("Data/") + QLatin1String(t));
+    const QString f = r.work.file(QStringLiteral("p"));
+    QCOMPARE(r.exec({QStringLiteral("new"), f, QStringLiteral("P")}), 0);
+    QCOMPARE(r.exec({QStringLiteral("state"), f, QStringLiteral("0")}), 0);
+    auto sql = [](const QString& file, const QStringList& statements) {
+        db::Connection c;
+        c.setDatabaseName(file);
+        c.setParams(db::standardConnectParams());
+        c.connect();
+        for (const QString& s : statements) c.executeImmediate(s);
+        c.disconnect();
+    };
+    sql(f + QStringLiteral("/aer.dat/OBJ.FDB"),
+        {QStringLiteral("insert into PROD_SITES values (1, 'М')"), QStringLiteral("insert into PRODUCTIONS values (510, 'В')"),
+         QStringLiteral("insert into SUBSTANCES values (400100301, 'Азоту діоксид')"),
+         QStringLiteral("insert into EMISSION_SRC (SITE_ID, EMISSRC_ID) values (1, 1)"),
+         QStringLiteral("insert into EMISSION_SRC (SITE_ID, EMISSRC_ID) values (1, 2)"),
+         QStringLiteral("insert into EVOLVING_SRC (SITE_ID, PROD_ID, EMISSRC_ID, EVOLSRC_ID) values (1, 510, 1, 1)"),
+         QStringLiteral("insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TY) values (1, 1, 400100301, 0.5, 2)"),
+         QStringLiteral("insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TY) values (1, 2, 400100301, 0.1, 1)")});
+
+    QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("inv")}), 0);
+    QCOMPARE(r.err, QStringLiteral("Експорт: Експорт завершено\n"));
+    QCOMPARE(r.out, QStringLiteral("SUBSTANCES\t1\nPROD_SITES\t1\nPRODUCTIONS\t1\nEMISSION_SRC\t2\nEVOLVING_SRC\t1\nGOU\t0\n"
+                                   "EMISSION_DATA\t2\nEVOLVING_DATA\t0\nGOU_DATA\t0\nEMIS_PER_PROD\t1\n"));
+    QVERIFY(QFileInfo::exists(f + QStringLiteral("/aer.dat/INVENT.FDB")));
+
+    // A perspective is transferred from its own file; one that does not exist is refused.
+    QVERIFY(QFile::copy(f + QStringLiteral("/aer.dat/OBJ.FDB"), f + QStringLiteral("/aer.dat/OBJ1.FDB")));
+    sql(f + QStringLiteral("/aer.dat/OBJ1.FDB"), {QStringLiteral("delete from EMISSION_SRC where EMISSRC_ID = 2")});
+    QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("inv"), QStringLiteral("--state"), QStringLiteral("1")}), 0);
+    QVERIFY2(r.out.contains(QStringLiteral("EMISSION_SRC\t1\n")), qPrintable(r.out));
+    QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("inv"), QStringLiteral("--state"), QStringLiteral("2")}), 1);
+    QVERIFY(!QFileInfo::exists(f + QStringLiteral("/aer.dat/OBJ2.FDB")));
+
+    // A failure names the table, the server's text follows, and the report stays as it was.
+    sql(f + QStringLiteral("/aer.dat/INVENT.FDB"),
+        {QStringLiteral("create exception E_STOP 'no more rows here'"),
+         QStringLiteral("create trigger EMISSION_DATA_STOP for EMISSION_DATA before update as begin exception E_STOP; end")});
+    sql(f + QStringLiteral("/aer.dat/OBJ.FDB"), {QStringLiteral("update EMISSION_DATA set GS = 0.7")});
+    QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("inv")}), 1);
+    QVERIFY2(r.err.startsWith(QStringLiteral("Помилка: Помилка при перенесенні таблиці EMISSION_DATA: ")), qPrintable(r.err));
+    QVERIFY(r.err.contains(QStringLiteral("no more rows here")));
+    QVERIFY(!r.err.contains(QStringLiteral("Експорт завершено")));
+    QVERIFY(r.out.isEmpty());
+    {
+        db::Connection c;
+        c.setDatabaseName(f + QStringLiteral("/aer.dat/INVENT.FDB"));
+        c.setParams(db::standardConnectParams());
+        c.connect();
+        db::Transaction t(c);
+        t.start();
+        QCOMPARE(db::Statement(t, QStringLiteral("select count(*) from EMISSION_SRC")).scalar().toInt(), 1);
+        t.rollback();
+        c.disconnect();
+    }
+
+    // The other reports' transfers are not there yet: refused before anything is opened.
+    for (const char* kind : {"ovns", "calc", "all"}) {
+        QCOMPARE(r.exec({QStringLiteral("transfer"), f, QLatin1String(kind)}), 1);
+        QVERIFY2(r.err.contains(QStringLiteral("ще не передбачено")), qPrintable(r.err));
+    }
+    QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("invent")}), 2);
+    QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("inv"), QStringLiteral("--state")}), 2);
+    QCOMPARE(r.exec({QStringLiteral("help")}), 0);
+    QVERIFY(r.out.contains(QStringLiteral("transfer <каталог> inv|ovns|calc|all [--state n]")));
 }
 
 AERIS_TEST(TestBatch)
