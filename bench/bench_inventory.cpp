@@ -1,0 +1,146 @@
+// The inventory with a large object: N sources with 20 emissions each and 2 evolving sources
+// each, for N = 1000 (20 000 rows of table 2.2) and N = 2000. Times the transfer into an empty
+// inventory database, the same transfer repeated with nothing changed, and one after 100
+// emissions changed and a source was deleted; prints the figures of both sizes.
+//   build/bench/bench_inventory
+
+#include "d_inv.h"
+#include "d_obj.h"
+#include "u_fbclient.h"
+#include "u_files.h"
+#include "u_paths.h"
+#include "u_refdata.h"
+#include "u_seams.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace aeris;
+
+namespace {
+
+constexpr int kSubstances = 20;
+constexpr int kProductions = 5;
+
+void fill(const QString& file, int sources)
+{
+    db::Connection c;
+    c.setDatabaseName(file);
+    c.setParams(db::standardConnectParams());
+    c.connect();
+    db::Transaction t(c);
+    t.start();
+    db::Statement(t, QStringLiteral("insert into PROD_SITES values (1, 'Основний майданчик')")).execute();
+    db::Statement(t, QStringLiteral("insert into PROD_SITES values (2, 'Другий майданчик')")).execute();
+    db::Statement prod(t, QStringLiteral("insert into PRODUCTIONS values (:id, :name)"));
+    for (int p = 1; p <= kProductions; ++p) {
+        prod.setParam(QStringLiteral("id"), 500 + p);
+        prod.setParam(QStringLiteral("name"), QStringLiteral("Виробництво %1").arg(p));
+        prod.execute();
+    }
+    db::Statement subst(t, QStringLiteral("insert into SUBSTANCES values (:id, :name)"));
+    for (int s = 1; s <= kSubstances; ++s) {
+        subst.setParam(QStringLiteral("id"), qlonglong(400100300 + s));
+        subst.setParam(QStringLiteral("name"), QStringLiteral("Речовина %1").arg(s));
+        subst.execute();
+    }
+    db::Statement src(t, QStringLiteral("insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, EMISSRC_NAME, EMISSRC_TYPE, X1, Y1, HEIGHT, "
+                                        "DIAMETER, SPEED, VOLUME, TEMP) values (:site, :id, :name, 0, :x, :y, 30, 1, 6.4, 5, 80)"));
+    db::Statement evol(t, QStringLiteral("insert into EVOLVING_SRC (SITE_ID, PROD_ID, EMISSRC_ID, EVOLSRC_ID, EVOLSRC_NAME) "
+                                         "values (:site, :prod, :src, :id, :name)"));
+    db::Statement emis(t, QStringLiteral("insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, EMIS_TYPE, GS, TY, METHOD) "
+                                         "values (:site, :src, :subst, 0, :gs, :ty, 'розрахунок')"));
+    for (int i = 1; i <= sources; ++i) {
+        // Two sites numbering their sources each from 1.
+        const int site = i % 2 + 1, id = (i + 1) / 2;
+        src.setParam(QStringLiteral("site"), site);
+        src.setParam(QStringLiteral("id"), id);
+        src.setParam(QStringLiteral("name"), QStringLiteral("Джерело %1").arg(i));
+        src.setParam(QStringLiteral("x"), double(i % 100) * 10);
+        src.setParam(QStringLiteral("y"), double(i / 100) * 10);
+        src.execute();
+        for (int e = 1; e <= 2; ++e) {
+            evol.setParam(QStringLiteral("site"), site);
+            evol.setParam(QStringLiteral("prod"), 500 + (i + e) % kProductions + 1);
+            evol.setParam(QStringLiteral("src"), id);
+            evol.setParam(QStringLiteral("id"), e);
+            evol.setParam(QStringLiteral("name"), QStringLiteral("Агрегат %1-%2").arg(i).arg(e));
+            evol.execute();
+        }
+        for (int s = 1; s <= kSubstances; ++s) {
+            emis.setParam(QStringLiteral("site"), site);
+            emis.setParam(QStringLiteral("src"), id);
+            emis.setParam(QStringLiteral("subst"), qlonglong(400100300 + s));
+            emis.setParam(QStringLiteral("gs"), 0.01 * s);
+            emis.setParam(QStringLiteral("ty"), 0.3 * s);
+            emis.execute();
+        }
+    }
+    t.commit();
+    c.disconnect();
+}
+
+double ms(QElapsedTimer& t)
+{
+    const double v = double(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    return v;
+}
+
+struct Figures {
+    double first = 0, repeated = 0, changed = 0;
+};
+
+Figures transferFigures(AppPaths& paths, const QString& folder, int sources)
+{
+    Figures f;
+    QDir().mkpath(folder + QStringLiteral("/aer.dat"));
+    files::copyIfAbsent(paths.programFile(QStringLiteral("Data\\OBJ.FDB")), folder + QStringLiteral("/aer.dat/OBJ.FDB"));
+    fill(folder + QStringLiteral("/aer.dat/OBJ.FDB"), sources);
+    paths.setProjectDir(folder);
+    ref::InfoSubstData substRef;
+    ref::InfoProdData prodRef;
+    obj::TDataModuleObj dm(paths, substRef, prodRef);
+    reports::TDataModuleInv inv(paths, substRef, prodRef);
+    dm.setReportDatabase(1, &inv);
+    if (!dm.OpenState(folder)) return f;
+    QElapsedTimer timer;
+    timer.start();
+    if (!dm.ExportToReportDatabase(1)) return f;
+    f.first = ms(timer);
+    if (!dm.ExportToReportDatabase(1)) return f;
+    f.repeated = ms(timer);
+    db::Statement(dm.IBTransaction, QStringLiteral("update EMISSION_DATA set GS = GS * 2 where SITE_ID = 1 and EMISSRC_ID <= 5")).execute();
+    db::Statement(dm.IBTransaction, QStringLiteral("delete from EMISSION_SRC where SITE_ID = 2 and EMISSRC_ID = 1")).execute();
+    dm.IBTransaction.commitRetaining();
+    timer.restart();
+    if (!dm.ExportToReportDatabase(1)) return f;
+    f.changed = ms(timer);
+    dm.CloseState();
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir program, work;
+    AppPaths paths(program.path());
+    QDir().mkpath(program.filePath(QStringLiteral("Data")));
+    const QString built = QStringLiteral(AERIS_PROGRAM_DIR) + QStringLiteral("/Data/");
+    for (const char* t : {"OBJ.FDB", "INFO.FDB", "INVENT.FDB"})
+        files::copyIfAbsent(built + QLatin1String(t), program.filePath(QStringLiteral("Data/") + QLatin1String(t)));
+
+    std::printf("transfer to the inventory (ms)      first   repeated   100 changed + 1 deleted\n");
+    for (int sources : {1000, 2000}) {
+        const Figures f = transferFigures(paths, work.filePath(QStringLiteral("p%1").arg(sources)), sources);
+        std::printf("%5d sources, %5d emissions: %9.1f %10.1f %12.1f\n", sources, sources * kSubstances, f.first, f.repeated,
+                    f.changed);
+    }
+    db::shutdownClient();
+    return 0;
+}
