@@ -5,6 +5,7 @@
 #include "u_keyindex.h"
 
 #include <QSignalBlocker>
+#include <climits>
 #include <vector>
 
 namespace aeris::obj {
@@ -32,7 +33,12 @@ QVariant columnValue(const Column& c, const SourceRow& row)
     case MapKind::Copy: return row.query.value(c.sourceIndex);
     case MapKind::Int: {
         const QVariant v = row.query.value(c.sourceIndex);
-        return isNull(v) ? 0 : v.toInt();
+        if (isNull(v)) return 0;
+        // A number that does not fit is refused, never cut to another number.
+        const qlonglong n = v.toLongLong();
+        if (n < INT_MIN || n > INT_MAX)
+            throw db::DatasetError(QStringLiteral("%1: %2 is not a 32-bit integer").arg(QString::fromLatin1(c.map->source)).arg(n));
+        return int(n);
     }
     case MapKind::BigInt: {
         const QVariant v = row.query.value(c.sourceIndex);

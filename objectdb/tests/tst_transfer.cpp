@@ -408,6 +408,17 @@ void TestTransfer::mergeWritesOnlyWhatChanged()
     p.exec(QStringLiteral("delete from PROD_SITES where SITE_ID = 1"));
     QCOMPARE(run(), QStringLiteral("+0 ~1 =0 -1"));
     QCOMPARE(names(), QStringList{QStringLiteral("2 | 1. Цех №2")});
+
+    // A 64-bit code given to a 32-bit mapping is refused, never cut to another number.
+    static constexpr ColumnMap narrow[] = {{"SUBST_ID", "SUBST_ID", MapKind::Int}};
+    const TableTransfer substances{"SUBSTANCES", "select * from substances order by subst_id", "SUBST_ID", narrow};
+    QString refused;
+    try {
+        TransferTable(p.dm.IBTransaction, p.inv.tra, substances);
+    } catch (const Error& e) {
+        refused = e.message();
+    }
+    QCOMPARE(refused, QStringLiteral("SUBST_ID: 50000000123 is not a 32-bit integer"));
     p.inv.closeReportDatabase();
 }
 
