@@ -13,6 +13,7 @@
 #include "u_tablegrid.h"
 
 #include <QObject>
+#include <map>
 #include <memory>
 
 namespace aeris {
@@ -53,9 +54,10 @@ public:
     // ---- the viewer's contract (table numbers 21–24)
     void DefineTable(int number, TableGrid& grid) override;
     int LocateRow(int number, const QStringList& texts) override;
+    void RowOrigin(int number, int record) override;
     void InitNewRow(int number) override;
     void Reload(int number) override;
-    void PickForCell(int number, int column, TableGrid& grid) override;
+    void PickForCell(int number, int column, int row, TableGrid& grid) override;
     void PrintTable(int number) override;
     db::Transaction* transaction() override { return &IBTransaction; }
 
@@ -87,6 +89,29 @@ private:
     ref::ReferenceData& m_prodRef;
     // Each table's records by the key its rows are saved by.
     std::unique_ptr<db::KeyIndex> m_index[4];
+
+    // ---- the tables as the viewer saves them (u_inv_tables.cpp)
+    db::KeyIndex& keyIndex(int number);
+    // The production site of the grid row being saved: its record's, or 1 for a row of its own.
+    int siteOfRecord(int number, int record);
+    int m_rowOrigin = -1;
+    int m_rowSite = 1;
+    // The picker lists' calculated fields, the questions before a deletion from them, and the
+    // title page's trimmed texts.
+    void defineListFields();
+    void defineTitleFields(db::Dataset& ds);
+    // Writing the tables: unchanged rows are skipped, P24 goes through its procedures. The
+    // statements are prepared once per opening of the dataset (cleared when it closes).
+    void applyTableRow(int number, db::Transaction& tra, const db::RowChange& change);
+    void applyP24(db::Transaction& tra, const db::RowChange& change);
+    db::Statement& applyStatement(int number, int kind, db::Transaction& tra, const QString& sql);
+    std::map<int, std::unique_ptr<db::Statement>> m_applyCache; // number × 10 + kind
+    // The pickers.
+    db::Dataset& substanceReference();
+    db::Dataset& productionReference();
+    void pickSubstance(int codeCol, int nameCol, int row, TableGrid& grid);
+    void pickSource(int number, int codeCol, int nameCol, int row, TableGrid& grid);
+    void pickProduction(int codeCol, int row, TableGrid& grid);
 };
 
 } // namespace aeris::reports

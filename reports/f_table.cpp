@@ -527,7 +527,8 @@ void TFormTable::pickForCell()
 {
     if (!hasCurrentCell()) return;
     if (const Route* route = routeOf(CurrentCode)) {
-        route->module->PickForCell(CurrentCode - route->offset, selection().left, m_grid);
+        const Selection s = selection();
+        route->module->PickForCell(CurrentCode - route->offset, s.left, s.top, m_grid);
         afterGridChange();
     }
 }

@@ -35,6 +35,7 @@ TableGrid::TableGrid() { reset(); }
 void TableGrid::reset()
 {
     m_cells.clear();
+    m_origin.clear();
     m_cols = 0;
     m_fixed = 0;
     fieldNames.fill(QString());
@@ -51,6 +52,7 @@ void TableGrid::reset()
     editedRow = 0;
     optionsVisible = false;
     optionItems.clear();
+    hiddenGroupField.clear();
 }
 
 void TableGrid::setShape(int rowCount, int fixedRows, int colCount)
@@ -58,6 +60,7 @@ void TableGrid::setShape(int rowCount, int fixedRows, int colCount)
     m_cols = std::clamp(colCount, 0, kMaxColumns);
     m_fixed = std::max(0, fixedRows);
     m_cells.assign(size_t(std::max(rowCount, m_fixed + 1)), std::vector<QString>(size_t(m_cols)));
+    m_origin.assign(m_cells.size(), -1);
     columnWidths.resize(size_t(m_cols), 64);
     headerHeights.resize(size_t(m_fixed), 20);
 }
@@ -85,6 +88,7 @@ std::vector<int> TableGrid::takeRowsToRemeasure()
 void TableGrid::FillGrid()
 {
     m_cells.resize(size_t(m_fixed + 1));
+    m_origin.assign(m_cells.size(), -1);
     clearRow(m_fixed);
     errorRow = -1;
     errorCol = 0;
@@ -98,20 +102,26 @@ void TableGrid::FillGrid()
     const int count = dataset->recordCount();
     if (count > 0) dataset->first();
     m_cells.resize(size_t(m_fixed + std::max(1, count)), std::vector<QString>(size_t(m_cols)));
+    m_origin.resize(m_cells.size(), -1);
     for (int r = 0; r < count; ++r) {
+        m_origin[size_t(m_fixed + r)] = r;
         auto& row = m_cells[size_t(m_fixed + r)];
         for (int c = 0; c < m_cols; ++c)
             row[size_t(c)] = fields[size_t(c)] >= 0 ? trimControls(dataset->displayTextAt(r, fields[size_t(c)])) : QString();
     }
-    // A key column repeats its value only where a key column to its left changed.
+    // A key column repeats its value only where a key column to its left (or the hidden group
+    // field) changed.
     const int first = m_fixed, last = rowCount() - 1;
+    std::vector<bool> sameHidden(size_t(last + 1), true);
+    if (const db::Field* h = hiddenGroupField.isEmpty() ? nullptr : dataset->findField(hiddenGroupField))
+        for (int r = 1; r < count; ++r) sameHidden[size_t(first + r)] = dataset->valueAt(r, h->index()) == dataset->valueAt(r - 1, h->index());
     int prevKey = 0;
     for (int c = 0; c < m_cols; ++c) {
         if (groupColumn[size_t(c)] != c) continue;
         QString current = cell(c, first);
         for (int r = first + 1; r <= last; ++r) {
             if (cell(c, r) == current) {
-                if (c == 0 || cell(prevKey, r).isEmpty()) putCell(c, r, QString());
+                if (sameHidden[size_t(r)] && (c == 0 || cell(prevKey, r).isEmpty())) putCell(c, r, QString());
             } else {
                 current = cell(c, r);
             }
@@ -131,6 +141,7 @@ void TableGrid::InsertRowsBefore(const Selection& s)
     const int n = s.bottom - s.top + 1;
     const int top = std::max(s.top, m_fixed);
     m_cells.insert(m_cells.begin() + top, size_t(n), std::vector<QString>(size_t(m_cols)));
+    m_origin.insert(m_origin.begin() + top, size_t(n), -1);
     for (int r = top; r < rowCount(); ++r) m_remeasure.push_back(r);
     modified = true;
 }
@@ -140,6 +151,7 @@ void TableGrid::InsertRowsAfter(const Selection& s)
     const int n = s.bottom - s.top + 1;
     const int at = std::min(s.bottom + 1, rowCount());
     m_cells.insert(m_cells.begin() + at, size_t(n), std::vector<QString>(size_t(m_cols)));
+    m_origin.insert(m_origin.begin() + at, size_t(n), -1);
     for (int r = at; r < rowCount(); ++r) m_remeasure.push_back(r);
     modified = true;
 }
@@ -151,10 +163,12 @@ void TableGrid::DeleteRows(const Selection& s)
     if (top > bottom) return;
     if (top == m_fixed && bottom == rowCount() - 1) {
         m_cells.resize(size_t(m_fixed + 1));
+        m_origin.assign(m_cells.size(), -1);
         clearRow(m_fixed);
         return; // Modified stays as it was
     }
     m_cells.erase(m_cells.begin() + top, m_cells.begin() + bottom + 1);
+    m_origin.erase(m_origin.begin() + top, m_origin.begin() + bottom + 1);
     for (int r = top; r < rowCount(); ++r) m_remeasure.push_back(r);
     modified = true;
 }
@@ -333,7 +347,10 @@ void TableGrid::PasteClipboard(const QString& plain, const QByteArray& rtf, cons
     int row = s.top;
     for (const QStringList& cells : rows) {
         if (row > lastRowAllowed) break;
-        if (row >= rowCount()) m_cells.emplace_back(size_t(m_cols)); // the block grows the grid downwards
+        if (row >= rowCount()) { // the block grows the grid downwards
+            m_cells.emplace_back(size_t(m_cols));
+            m_origin.push_back(-1);
+        }
         int col = s.left;
         for (const QString& text : cells) {
             if (col > lastCol) break;
@@ -405,11 +422,21 @@ TableGrid::SaveResult TableGrid::SaveTable(ReportModule& module, int number, int
         std::vector<bool> posted(size_t(ds.recordCount()), false);
         const QChar sep = QLocale().decimalPoint().front();
         QStringList previous;
+        int previousOrigin = -1;
+        const db::Field* hidden = hiddenGroupField.isEmpty() ? nullptr : ds.findField(hiddenGroupField);
         for (int r = m_fixed; r < rowCount(); ++r) {
+            int origin = rowOrigin(r);
+            if (origin < 0 && r > m_fixed && cell(0, r).isEmpty()) origin = previousOrigin;
+            // A row of another hidden group takes nothing from the row above.
+            if (hidden && origin >= 0 && previousOrigin >= 0 && origin < ds.recordCount() && previousOrigin < ds.recordCount() &&
+                ds.valueAt(origin, hidden->index()) != ds.valueAt(previousOrigin, hidden->index()))
+                previous.clear();
+            previousOrigin = origin;
             const QStringList texts = completedRow(r, previous);
             previous = texts;
             int located = 0;
             try {
+                module.RowOrigin(number, origin);
                 located = module.LocateRow(number, texts);
                 if (located < 0) return stopAt(-located - 1, r, QStringLiteral("Ключові поля не заповнено"));
                 if (located == 1) {

@@ -32,10 +32,17 @@ public:
     // Positions the dataset on the record of a grid row (50 texts): 1 found, 0 none, −(c+1)
     // when the text of key column c is empty.
     virtual int LocateRow(int number, const QStringList& texts) = 0;
+    // Called by a save before LocateRow for each grid row: the record (0-based position in the
+    // dataset) the row was filled from, or −1 for a row the user added. A row the user added
+    // with an empty first cell continues the group of the row above (the save takes its leading
+    // key values from there), so it gets that row's record. A module keeps by it what the grid
+    // does not show of a record, such as the production site.
+    virtual void RowOrigin(int number, int record) {}
     virtual void InitNewRow(int number) {}
     // Ends the module's transaction without committing, starts a new one, reopens the dataset.
     virtual void Reload(int number) = 0;
-    virtual void PickForCell(int number, int column, TableGrid& grid) {}
+    // `row` is the grid row the picked values go to (the selection's top row).
+    virtual void PickForCell(int number, int column, int row, TableGrid& grid) {}
     virtual void PrintTable(int number) {}
     virtual void SelectResultOption(int code) {}
     // The transaction the dataset writes through (committed by a save).
@@ -61,6 +68,10 @@ public:
     bool insertEnabled = true, appendEnabled = true, deleteEnabled = true;
     bool optionsVisible = false;
     QStringList optionItems;
+    // A field the grid does not show that still separates groups (the production site): where
+    // its value changes from one record to the next, no key column is blanked, so that a save
+    // never restores a row's group values from a record of another group.
+    QString hiddenGroupField;
 
     // Header rows: row count (header rows + 1), fixed rows, columns; then header texts.
     void setShape(int rowCount, int fixedRows, int colCount);
@@ -75,6 +86,9 @@ public:
     const QString& cell(int col, int row) const { return m_cells[size_t(row)][size_t(col)]; }
     void setCell(int col, int row, const QString& text); // an edit: marks the grid changed
     void putCell(int col, int row, const QString& text) { m_cells[size_t(row)][size_t(col)] = text; }
+    // The record a data row was filled from (0-based), −1 for a row added since the fill. Rows
+    // keep it while they move; their contents may change.
+    int rowOrigin(int row) const { return row >= 0 && row < int(m_origin.size()) ? m_origin[size_t(row)] : -1; }
 
     int errorRow = -1;
     int errorCol = 0;
@@ -125,6 +139,7 @@ public:
 private:
     void clearRow(int row);
     std::vector<std::vector<QString>> m_cells;
+    std::vector<int> m_origin; // per row, beside m_cells
     int m_cols = 0;
     int m_fixed = 0;
     std::vector<int> m_remeasure;

@@ -34,6 +34,7 @@ public:
     db::Transaction tra{conn};
     db::Dataset ds;
     QHash<QString, int> index; // "site;number" → record, built once per reload
+    QList<int> origins;        // what a save said of each row before locating it
 
     TestModule()
     {
@@ -67,6 +68,7 @@ public:
         }
         index.clear();
     }
+    void RowOrigin(int, int record) override { origins << record; }
     int LocateRow(int, const QStringList& t) override
     {
         if (t[0].isEmpty()) return -1;
@@ -133,6 +135,7 @@ private slots:
     void decimalSeparators_data();
     void decimalSeparators();
     void rowOperations();
+    void rowsKeepTheirRecords();
     void findWraps();
     void wrapBreaksAfterListedCharacters();
 };
@@ -182,6 +185,40 @@ void TestTableGrid::saveRestoresGroupValuesAndDeletesMissingRows()
     t.g.setCell(1, 3, QStringLiteral("7"));
     QCOMPARE(t.g.SaveTable(t.m, 1), TableGrid::SaveResult::Saved);
     QCOMPARE(t.m.rows(), QStringLiteral("1/1/а/1.5 1/2/нове/2 3/7//"));
+}
+
+// A row stays the row of the record it was filled from while rows are added, removed and
+// pasted around it; a save tells the module so before it locates the row. A row added with an
+// empty first cell continues the group above and is told that group's record.
+void TestTableGrid::rowsKeepTheirRecords()
+{
+    Table t(kThree);
+    auto origins = [&] {
+        QList<int> out;
+        for (int r = t.g.firstDataRow(); r < t.g.rowCount(); ++r) out << t.g.rowOrigin(r);
+        return out;
+    };
+    QCOMPARE(origins(), (QList<int>{0, 1, 2}));
+    QCOMPARE(t.g.rowOrigin(0), -1); // a header row
+    t.g.InsertRowsBefore({0, 2, 3, 2});
+    QCOMPARE(origins(), (QList<int>{0, -1, 1, 2}));
+    t.g.DeleteRows({0, 1, 3, 1});
+    QCOMPARE(origins(), (QList<int>{-1, 1, 2}));
+    t.g.InsertRowsAfter({0, 3, 3, 3});
+    t.g.PasteClipboard(QString(), "{\\rtf \\trowd 9\\cell 9\\cell \\row \\trowd 9\\cell 8\\cell \\row }", {0, 4, 0, 4});
+    QCOMPARE(origins(), (QList<int>{-1, 1, 2, -1, -1}));
+    // The first row is new with its own site; the inserted row under site 2 continues its group.
+    t.g.putCell(0, 1, QStringLiteral("1"));
+    t.g.putCell(1, 1, QStringLiteral("1"));
+    t.g.putCell(0, 4, QString());
+    t.g.putCell(1, 4, QStringLiteral("3"));
+    t.m.origins.clear();
+    QCOMPARE(t.g.SaveTable(t.m, 1), TableGrid::SaveResult::Saved);
+    QCOMPARE(t.m.origins, (QList<int>{-1, 1, 2, 2, -1}));
+    QCOMPARE(t.m.rows(), QStringLiteral("1/1// 1/2/б/2 2/1/в/ 2/3// 9/8//"));
+    QCOMPARE(origins(), (QList<int>{0, 1, 2, 3, 4})); // filled again
+    t.g.DeleteRows({0, 1, 3, 5}); // every row: the one left is new
+    QCOMPARE(origins(), (QList<int>{-1}));
 }
 
 void TestTableGrid::emptiedGridDeletesEverything()
