@@ -4,7 +4,9 @@
 #include "f_emisstab.h"
 #include "f_sel_others.h"
 #include "f_sel_subst.h"
+#include "d_inv.h"
 #include "d_obj.h"
+#include "f_pickers.h"
 #include "f_files.h"
 #include "f_table.h"
 #include "f_infoprod.h"
@@ -63,8 +65,12 @@ TMainForm::TMainForm(AppPaths& paths, QWidget* parent)
     // Data modules first, then the windows bound to them, each created once for the run.
     m_dmObj = std::make_unique<obj::TDataModuleObj>(m_paths, *m_infoSubstData, *m_infoProdData);
     m_dmObj->selectedState = [this] { return m_project.selectedState(); };
+    m_dmInv = std::make_unique<reports::TDataModuleInv>(m_paths, *m_infoSubstData, *m_infoProdData);
+    m_dmObj->setReportDatabase(1, m_dmInv.get());
     buildBar();
     connect(&m_project, &ProjectSession::projectChanged, this, &TMainForm::updateCaption);
+    // A closed or other project's report database is not kept attached.
+    connect(&m_project, &ProjectSession::projectChanged, this, [this] { m_dmInv->CloseInventoryDatabase(); });
 
     m_formFiles = new TFormFiles(*this);
     m_formInfoSubst = new TFormInfoSubst(*m_infoSubstData);
@@ -77,6 +83,9 @@ TMainForm::TMainForm(AppPaths& paths, QWidget* parent)
     m_formTable = new reports::TFormTable;
     m_formTable->openModuleDatabase = [this](int kind) { return OpenModuleDatabase(kind); };
     m_formTable->selectedState = [this] { return m_project.selectedState(); };
+    m_pickers = std::make_unique<reports::WindowPickers>(*m_formSelSubst, *m_formSelSrc, *m_formSelPro, *m_formSelSum);
+    m_dmInv->pickers = m_pickers.get();
+    m_formTable->registerModule(21, 24, 0, 1, m_dmInv.get());
     updateTableButtons();
     m_formCreate = new TFormCreate(this);
     m_formProgress = new TFormProgress(this);
@@ -389,7 +398,14 @@ void TMainForm::ClearMainPanel()
     m_currentForm = nullptr;
 }
 
-bool TMainForm::OpenModuleDatabase(int) { return false; }
+bool TMainForm::OpenModuleDatabase(int kind)
+{
+    if (!m_project.isOpen()) return false;
+    switch (kind) {
+    case 1: return m_dmInv->OpenInventoryDatabase(ProjectPath());
+    default: return false; // the impact-assessment and dispersion modules are not part of the program yet
+    }
+}
 
 void TMainForm::openManual()
 {

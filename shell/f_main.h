@@ -21,7 +21,9 @@ class TFormInfoSubst;
 class TFormEmissTab;
 namespace reports {
 class TFormTable;
-}
+class TDataModuleInv;
+class PickerPort;
+} // namespace reports
 class TFormSelSubst;
 class TFormSelSrc;
 class TFormSelPro;
@@ -97,6 +99,7 @@ public:
     TFormSelSum& formSelSum() { return *m_formSelSum; }
     TFormInfoProd& formInfoProd() { return *m_formInfoProd; }
     obj::TDataModuleObj& dataModuleObj() { return *m_dmObj; }
+    reports::TDataModuleInv& dataModuleInv() { return *m_dmInv; }
     // Docks a window unless it is shown already, then runs its entry operation.
     void dock(QWidget* form, const std::function<bool()>& isShown, const std::function<void()>& enter);
     TFormCreate& formCreate() { return *m_formCreate; }
@@ -137,6 +140,9 @@ private:
     std::unique_ptr<ref::InfoSubstData> m_infoSubstData;
     std::unique_ptr<ref::InfoProdData> m_infoProdData;
     std::unique_ptr<obj::TDataModuleObj> m_dmObj;
+    std::unique_ptr<reports::TDataModuleInv> m_dmInv;
+    // The report modules' way to the picker windows (which the main window owns).
+    std::unique_ptr<reports::PickerPort> m_pickers;
     TFormFiles* m_formFiles = nullptr;
     TFormInfoSubst* m_formInfoSubst = nullptr;
     TFormInfoProd* m_formInfoProd = nullptr;

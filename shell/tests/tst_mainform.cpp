@@ -4,6 +4,8 @@
 #include "f_infoprod.h"
 #include "f_infosubst.h"
 #include "f_progress.h"
+#include "d_inv.h"
+#include "f_table.h"
 #include "u_datagrid.h"
 #include "u_refdata.h"
 #include "u_ini.h"
@@ -64,6 +66,7 @@ private slots:
     void pressingTheDownModuleReleasesIt();
     void manualOpensOnlyWhenPresent();
     void referenceWindowsDockAndClose();
+    void inventoryButtonsShowTheTables();
 };
 
 void TestMainForm::firstShowDocksTheProjectPage()
@@ -507,5 +510,35 @@ void TestFormFiles::folderDialogOpensAtTheFolderAndTakesATypedOne()
 }
 
 AERIS_TEST(TestMainForm)
+// The inventory's table buttons show its tables for the open project, whose database is made
+// from the template on the first showing and closed with the project.
+void TestMainForm::inventoryButtonsShowTheTables()
+{
+    Window w;
+    QDir().mkpath(w.program.file(QStringLiteral("Data")));
+    w.program.copyTemplate(QStringLiteral("INVENT.FDB"), QStringLiteral("Data/INVENT.FDB"));
+    QVERIFY(!w.main.OpenModuleDatabase(1)); // no project
+    const QString f = w.work.file(QStringLiteral("p"));
+    QVERIFY(w.main.project().createProject(f, QStringLiteral("P")));
+    QVERIFY(w.main.project().openProject(f));
+    w.main.clickModule(TMainForm::ModInv);
+    const std::pair<const char*, int> buttons[] = {{"SpeedButtonInvT22", 22}, {"SpeedButtonInvT21", 21}, {"SpeedButtonInvT23", 23},
+                                                   {"SpeedButtonInvT24", 24}};
+    for (const auto& [name, code] : buttons) {
+        QToolButton* b = w.main.taskButton(QString::fromLatin1(name));
+        QVERIFY(b->isEnabled());
+        b->click();
+        QCOMPARE(w.main.CurrentForm(), &w.main.formTable());
+        QCOMPARE(w.main.formTable().CurrentCode, code);
+        QCOMPARE(w.main.formTable().grid().labelRight, QStringLiteral("Таблиця 2.%1").arg(code - 20));
+    }
+    QVERIFY(QFileInfo::exists(f + QStringLiteral("/aer.dat/INVENT.FDB")));
+    QVERIFY(w.main.dataModuleInv().InventoryOpen);
+    QVERIFY(!w.main.OpenModuleDatabase(2));
+    QVERIFY(!w.main.taskButton(QStringLiteral("SpeedButtonOvnsSrc"))->isEnabled());
+    QVERIFY(w.main.project().closeProject());
+    QVERIFY(!w.main.dataModuleInv().InventoryOpen);
+}
+
 AERIS_TEST(TestFormFiles)
 #include "tst_mainform.moc"
