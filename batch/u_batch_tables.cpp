@@ -1,7 +1,342 @@
+// The report tables on the command line, through the viewer's own grid and the report module
+// that owns the code, as the viewer drives them: the table as it is filled, a grid saved back,
+// the printed form. The program's message boxes become lines "caption: text" on the error
+// stream.
+//
+// The text form of a table: each header row a line of its cells joined by tabs; a line "@"
+// followed by the field names, tab-separated; then each grid row, its cells as the grid shows
+// them (group values it blanks stay empty). Inside a cell a line break is written \n, a tab \t
+// and a backslash \\, so that the text reads back as it was.
+
 #include "u_batchcommands.h"
 
-namespace aeris::batch {
+#include "d_inv.h"
+#include "u_files.h"
+#include "u_history.h"
+#include "u_objschema.h"
+#include "u_paths.h"
+#include "u_refdata.h"
+#include "u_seams.h"
+#include "u_tablegrid.h"
 
-std::vector<Command> tableCommands() { return {}; }
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+namespace aeris::batch {
+namespace {
+
+// Message boxes as lines of the command's error stream while the command runs, in order with
+// what the command itself writes there; every question is answered Yes.
+class StreamMessages final : public MessageSeam {
+public:
+    explicit StreamMessages(QTextStream& err) : m_err(err) {}
+    Answer show(const QString& text, const QString& caption, MsgIcon, MsgButtons buttons) override
+    {
+        QString line = text;
+        line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
+        m_err << caption << QStringLiteral(": ") << line << Qt::endl;
+        if (buttons & BtnYes) return Answer::Yes;
+        if (buttons & BtnOk) return Answer::Ok;
+        return Answer::None;
+    }
+
+private:
+    QTextStream& m_err;
+};
+
+struct MessagesTo {
+    std::shared_ptr<MessageSeam> previous = seams().messages;
+    explicit MessagesTo(QTextStream& err) { seams().messages = std::make_shared<StreamMessages>(err); }
+    ~MessagesTo() { seams().messages = previous; }
+};
+
+QString escapeCell(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\') out += QLatin1String("\\\\");
+        else if (c == u'\t') out += QLatin1String("\\t");
+        else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i; // CR LF is one break
+            out += QLatin1String("\\n");
+        } else out += c;
+    }
+    return out;
+}
+
+// A line break comes back as the grid writes one, CR LF.
+QString unescapeCell(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\' && i + 1 < text.size()) {
+            const QChar n = text[i + 1];
+            if (n == u'n') { out += QLatin1String("\r\n"); ++i; continue; }
+            if (n == u't') { out += u'\t'; ++i; continue; }
+            if (n == u'\\') { out += u'\\'; ++i; continue; }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString rowLine(const reports::TableGrid& g, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < g.colCount(); ++c) cells << escapeCell(g.cell(c, row));
+    return cells.join(u'\t');
+}
+
+// What the command line gives besides its fixed arguments.
+struct Options {
+    int state = 0;
+    int option = -1;
+    bool ok = true;
+};
+
+Options readOptions(Context& ctx, const QStringList& rest)
+{
+    Options o;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QString& a = rest[i];
+        const bool hasValue = i + 1 < rest.size();
+        bool num = false;
+        if (a == QLatin1String("--state") && hasValue) {
+            o.state = rest[++i].toInt(&num);
+            if (!num || o.state < 0 || o.state > obj::kMaxPerspectives) {
+                ctx.err << QStringLiteral("Помилка: номер стану має бути від 0 до %1").arg(obj::kMaxPerspectives) << Qt::endl;
+                o.ok = false;
+            }
+        } else if (a == QLatin1String("--option") && hasValue) {
+            o.option = rest[++i].toInt(&num);
+            if (!num || o.option < 0) {
+                ctx.err << QStringLiteral("Помилка: номер варіанта має бути цілим числом від 0") << Qt::endl;
+                o.ok = false;
+            }
+        } else {
+            ctx.err << QStringLiteral("Невідомий аргумент: ") << a << Qt::endl;
+            o.ok = false;
+        }
+    }
+    return o;
+}
+
+// The report modules as the main window holds them, for one project: the viewer's dispatch by
+// code range, and OpenModuleDatabase for the kind of the code.
+class Reports {
+public:
+    Reports(Context& ctx, const QString& folder) : m_ctx(ctx), m_folder(folder)
+    {
+        ctx.paths.setProjectDir(folder);
+        m_inv = std::make_unique<reports::TDataModuleInv>(ctx.paths, m_subst, m_prod);
+    }
+    ~Reports() { m_inv->CloseInventoryDatabase(); }
+
+    // The module of a code and the number it knows the table by; null when no module owns it.
+    reports::ReportModule* module(int code, int& number)
+    {
+        if (code >= 21 && code <= 24) {
+            number = code;
+            return m_inv.get();
+        }
+        return nullptr;
+    }
+    bool openModuleDatabase(int code)
+    {
+        if (code >= 21 && code <= 24) return m_inv->OpenInventoryDatabase(m_folder);
+        return false;
+    }
+    // The viewer's ShowTable: the database of the code's kind opened anew, the table defined
+    // and filled.
+    bool show(int code, reports::TableGrid& grid, int& number, reports::ReportModule*& m)
+    {
+        m = module(code, number);
+        if (!m) {
+            m_ctx.err << QStringLiteral("Помилка: таблиці з кодом %1 у програмі немає").arg(code) << Qt::endl;
+            return false;
+        }
+        grid.reset();
+        if (!openModuleDatabase(code)) {
+            m_ctx.err << QStringLiteral("Помилка: звітна база проекту не відкривається") << Qt::endl;
+            return false;
+        }
+        m->DefineTable(number, grid);
+        grid.FillGrid();
+        return true;
+    }
+    reports::TDataModuleInv& inv() { return *m_inv; }
+
+private:
+    Context& m_ctx;
+    QString m_folder;
+    ref::InfoSubstData m_subst;
+    ref::InfoProdData m_prod;
+    std::unique_ptr<reports::TDataModuleInv> m_inv;
+};
+
+bool readProject(Context& ctx, const QString& arg, QString& folder)
+{
+    folder = QDir::cleanPath(QFileInfo(arg).absoluteFilePath());
+    if (isProjectFolder(folder)) return true;
+    ctx.err << QStringLiteral("Відкрити БД...: Вказана база не знайдена") << Qt::endl;
+    return false;
+}
+
+bool readCode(Context& ctx, const QString& arg, int& code)
+{
+    bool ok = false;
+    code = arg.toInt(&ok);
+    if (ok && code > 0) return true;
+    ctx.err << QStringLiteral("Помилка: код таблиці має бути додатним цілим числом: ") << arg << Qt::endl;
+    return false;
+}
+
+int cmdTable(Context& ctx, const QStringList& a)
+{
+    QString folder;
+    int code = 0;
+    if (!readProject(ctx, a[0], folder) || !readCode(ctx, a[1], code)) return 1;
+    const Options o = readOptions(ctx, a.mid(2));
+    if (!o.ok) return 2;
+    MessagesTo messages(ctx.err);
+    Reports rep(ctx, folder);
+    reports::TableGrid grid;
+    int number = 0;
+    reports::ReportModule* m = nullptr;
+    if (!rep.show(code, grid, number, m)) return 1;
+    if (o.option >= 0 && !grid.optionsVisible) {
+        ctx.err << QStringLiteral("Помилка: таблиця %1 не має варіантів показу").arg(code) << Qt::endl;
+        return 2;
+    }
+    for (int r = 0; r < grid.fixedRows(); ++r) ctx.out << rowLine(grid, r) << u'\n';
+    QStringList names{QStringLiteral("@")};
+    for (int c = 0; c < grid.colCount(); ++c) names << grid.fieldNames[size_t(c)];
+    ctx.out << names.join(u'\t') << u'\n';
+    for (int r = grid.firstDataRow(); r < grid.rowCount(); ++r) ctx.out << rowLine(grid, r) << u'\n';
+    ctx.out.flush();
+    return 0;
+}
+
+// The rows of a table text: every line after the "@" line.
+bool readRows(Context& ctx, const QString& file, std::vector<QStringList>& rows)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ctx.err << QStringLiteral("Помилка: файл не відкривається: ") << file << Qt::endl;
+        return false;
+    }
+    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast(); // the break ending the last line
+    bool data = false;
+    for (QString line : lines) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (!data) {
+            data = line == QLatin1String("@") || line.startsWith(QLatin1String("@\t"));
+            continue;
+        }
+        QStringList cells;
+        for (const QString& c : line.split(u'\t')) cells << unescapeCell(c);
+        rows.push_back(cells);
+    }
+    if (!data) {
+        ctx.err << QStringLiteral("Помилка: у файлі немає рядка \"@\" з назвами полів: ") << file << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+int cmdTableSave(Context& ctx, const QStringList& a)
+{
+    QString folder;
+    int code = 0;
+    if (!readProject(ctx, a[0], folder) || !readCode(ctx, a[1], code)) return 1;
+    const Options o = readOptions(ctx, a.mid(3));
+    if (!o.ok) return 2;
+    std::vector<QStringList> rows;
+    if (!readRows(ctx, a[2], rows)) return 1;
+    MessagesTo messages(ctx.err);
+    Reports rep(ctx, folder);
+    reports::TableGrid grid;
+    int number = 0;
+    reports::ReportModule* m = nullptr;
+    if (!rep.show(code, grid, number, m)) return 1;
+    // The file's rows take the places of the grid's rows, first to first, as a paste over the
+    // whole grid would: a row keeps the record it was filled from, rows beyond are new.
+    const int first = grid.firstDataRow(), last = grid.colCount() - 1;
+    const int want = std::max<int>(1, int(rows.size()));
+    while (grid.rowCount() - first < want) grid.InsertRowsAfter({0, grid.rowCount() - 1, last, grid.rowCount() - 1});
+    if (grid.rowCount() - first > want) grid.DeleteRows({0, first + want, last, grid.rowCount() - 1});
+    for (int i = 0; i < want; ++i)
+        for (int c = 0; c <= last; ++c) {
+            const QStringList cells = i < int(rows.size()) ? rows[size_t(i)] : QStringList();
+            grid.putCell(c, first + i, c < cells.size() ? cells[c] : QString());
+        }
+    grid.modified = true;
+    const auto result = grid.SaveTable(*m, number);
+    if (result == reports::TableGrid::SaveResult::Saved) return 0;
+    if (grid.errorRow >= first) {
+        const int c = grid.errorCol;
+        ctx.err << QStringLiteral("Позначено: рядок %1").arg(grid.errorRow - first + 1);
+        if (c >= 0 && c < grid.colCount()) ctx.err << QStringLiteral(", стовпець %1 (%2)").arg(c + 1).arg(grid.fieldNames[size_t(c)]);
+        ctx.err << Qt::endl;
+    }
+    return 1;
+}
+
+int cmdPrint(Context& ctx, const QStringList& a)
+{
+    QString folder;
+    int code = 0;
+    if (!readProject(ctx, a[0], folder) || !readCode(ctx, a[1], code)) return 1;
+    const Options o = readOptions(ctx, a.mid(2));
+    if (!o.ok) return 2;
+    MessagesTo messages(ctx.err);
+    Reports rep(ctx, folder);
+    int number = 0;
+    reports::ReportModule* m = rep.module(code, number);
+    if (!m) {
+        ctx.err << QStringLiteral("Помилка: таблиці з кодом %1 у програмі немає").arg(code) << Qt::endl;
+        return 1;
+    }
+    if (!rep.openModuleDatabase(code)) {
+        ctx.err << QStringLiteral("Помилка: звітна база проекту не відкривається") << Qt::endl;
+        return 1;
+    }
+    // The document is written and named, never opened: the tool's desktop opens nothing.
+    rep.inv().lastDocument.clear();
+    m->PrintTable(number);
+    const QString doc = rep.inv().lastDocument;
+    if (doc.isEmpty()) {
+        ctx.err << QStringLiteral("Помилка: документ таблиці %1 не створено").arg(code) << Qt::endl;
+        return 1;
+    }
+    ctx.out << QDir::toNativeSeparators(doc) << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+std::vector<Command> tableCommands()
+{
+    return {
+        {QStringLiteral("table"), QStringLiteral("<каталог> <код> [--state n] [--option i]"),
+         QStringLiteral("звітна таблиця, як її заповнює переглядач: рядки заголовка, рядок \"@\" з назвами полів, рядки таблиці; "
+                        "клітинки через табуляцію, у клітинці \\n - перенесення рядка, \\t - табуляція, \\\\ - зворотна коса риска"),
+         2, cmdTable},
+        {QStringLiteral("table-save"), QStringLiteral("<каталог> <код> <файл> [--state n]"),
+         QStringLiteral("записати до таблиці рядки з файлу у тому ж вигляді (рядки до \"@\" пропускаються), як кнопка \"Зберегти\" "
+                        "переглядача; код виходу 0 лише коли таблицю збережено"),
+         3, cmdTableSave},
+        {QStringLiteral("print"), QStringLiteral("<каталог> <код> [--state n]"),
+         QStringLiteral("друкована версія таблиці: документ у каталозі out проекту (не відкривається); виводить шлях до нього"), 2,
+         cmdPrint},
+    };
+}
 
 } // namespace aeris::batch

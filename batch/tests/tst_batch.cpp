@@ -47,6 +47,7 @@ private slots:
     void referenceSearchAndStates();
     void dbfListing();
     void transferToTheInventory();
+    void tablesOnTheCommandLine();
 };
 
 void TestBatch::newInfoHistory()
@@ -228,6 +229,135 @@ void TestBatch::transferToTheInventory()
     QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("inv"), QStringLiteral("--state")}), 2);
     QCOMPARE(r.exec({QStringLiteral("help")}), 0);
     QVERIFY(r.out.contains(QStringLiteral("transfer <каталог> inv|ovns|calc|all [--state n]")));
+}
+
+// A table as text, saved back unchanged and changed, its errors, and its printed form.
+void TestBatch::tablesOnTheCommandLine()
+{
+    Run r;
+    QDir().mkpath(r.program.file(QStringLiteral("Data")));
+    QDir().mkpath(r.program.file(QStringLiteral("Template")));
+    for (const char* t : {"INFO.FDB", "INVENT.FDB"})
+        r.program.copyTemplate(QLatin1String(t), QStringLiteral("Data/") + QLatin1String(t));
+    const QDir built(QStringLiteral(AERIS_PROGRAM_DIR "/Template"));
+    for (const QString& t : built.entryList({QStringLiteral("inv_*.rtf")}))
+        QFile::copy(built.filePath(t), r.program.file(QStringLiteral("Template/") + t));
+    const QString f = r.work.file(QStringLiteral("p"));
+    QCOMPARE(r.exec({QStringLiteral("new"), f, QStringLiteral("P")}), 0);
+    // An empty table: its header, the field names and one empty row; the database is made.
+    QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("22")}), 0);
+    QStringList lines = r.out.split(u'\n');
+    QCOMPARE(lines.size(), 6); // 3 header rows, "@", one row, and the end of the last line
+    QCOMPARE(lines[0].split(u'\t').first(), QStringLiteral("№\\nджер."));
+    QCOMPARE(lines[3], QStringLiteral("@\tEMISSRC_ID\tEMISSRC_NAME\tHEIGHT\tDIAMETER\tX1\tY1\tX2\tY2\tANGLE\tVOLUME\tVELOCITY\tTEMP\tSUBST_SUM\t"
+                                      "SUBST_NAME\tGS_FACT\tPROJ_SUM\tCALC_SUM\tSUM\tMETHOD"));
+    QCOMPARE(lines[4], QString(18, u'\t'));
+    const QString invent = f + QStringLiteral("/aer.dat/INVENT.FDB");
+    QVERIFY(QFileInfo::exists(invent));
+
+    auto query = [&](const QString& sql) {
+        db::Connection c;
+        c.setDatabaseName(invent);
+        c.setParams(db::standardConnectParams());
+        c.connect();
+        QStringList out;
+        {
+            db::Transaction t(c);
+            t.start();
+            db::Statement s(t, sql);
+            s.open();
+            while (s.fetch()) {
+                QStringList cells;
+                for (size_t i = 0; i < s.columns().size(); ++i) cells << s.value(int(i)).toString();
+                out << cells.join(u'/');
+            }
+            t.rollback();
+        }
+        c.disconnect();
+        return out;
+    };
+    {
+        db::Connection c;
+        c.setDatabaseName(invent);
+        c.setParams(db::standardConnectParams());
+        c.connect();
+        for (const char* sql : {"insert into PROD_SITES values (1, 'М')", "insert into SUBSTANCES values (400100301, 'Азоту діоксид')",
+                                "insert into SUBSTANCES values (600000337, 'Вуглецю оксид')",
+                                // a name with a tab, a line break and a backslash in it
+                                "insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, EMISSRC_NAME, HEIGHT) values (1, 1, 'Котельня' || ascii_char(9) || "
+                                "'№1' || ascii_char(13) || ascii_char(10) || 'C:\\n', 30)",
+                                "insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, EMISSRC_NAME) values (1, 2, 'Піч')",
+                                "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TR, GS_FACT) values (1, 1, 400100301, 0.004, 0.3, 0.5)",
+                                "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TR) values (1, 1, 600000337, 1.5, 2)",
+                                "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TR) values (1, 2, 600000337, 3, 4)"})
+            c.executeImmediate(QString::fromUtf8(sql));
+        c.disconnect();
+    }
+    const QString dataSql = QStringLiteral("select SITE_ID, EMISSRC_ID, SUBST_ID, GS, TR, GS_FACT from EMISSION_DATA order by 1, 2, 3");
+    const QStringList stored = query(dataSql);
+    QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("22")}), 0);
+    lines = r.out.split(u'\n');
+    QCOMPARE(lines.size(), 8);
+    QCOMPARE(lines[4].split(u'\t').mid(0, 3), (QStringList{"1", "Котельня\\t№1\\nC:\\\\n", "30"}));
+    QCOMPARE(lines[4].split(u'\t').mid(12, 4), (QStringList{"04001\\n-------\\n301", "Азоту діоксид", "0.5", "0.00\\n-------------------\\n0.00"}));
+    QCOMPARE(lines[4].split(u'\t')[17], QStringLiteral("0.004\\n-------------------\\n0.30"));
+    QCOMPARE(lines[5].split(u'\t').mid(0, 2), (QStringList{"", ""})); // the source's second substance
+    QCOMPARE(lines[6].split(u'\t').mid(0, 2), (QStringList{"2", "Піч"}));
+
+    // Saved back as it is: nothing changes (the name with its tab, break and backslash neither).
+    r.work.write(QStringLiteral("t22.txt"), r.out.toUtf8());
+    const QString file = r.work.file(QStringLiteral("t22.txt"));
+    QCOMPARE(r.exec({QStringLiteral("table-save"), f, QStringLiteral("22"), file}), 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(query(dataSql), stored);
+    QCOMPARE(query(QStringLiteral("select EMISSRC_NAME from EMISSION_SRC where EMISSRC_ID = 1")),
+             QStringList{QStringLiteral("Котельня\t№1\r\nC:\\n")});
+
+    // Changed: a cell, a row added under source 2, the source's first substance deleted. Only the
+    // rows matter; the header lines may be anything.
+    QStringList rows = lines.mid(4, 3);
+    QStringList cells = rows[0].split(u'\t');
+    rows.removeAt(1); // the second substance of source 1 becomes the first row's group: keep source 1's cells on row 0
+    cells[14] = QStringLiteral("0,75");
+    rows[0] = cells.join(u'\t');
+    QStringList added(19);
+    added[12] = QStringLiteral("412-301");
+    added[17] = QStringLiteral("1\\n2");
+    rows << added.join(u'\t');
+    r.work.write(QStringLiteral("t22b.txt"), ("шапка\n@\n" + rows.join(u'\n') + u'\n').toUtf8());
+    QCOMPARE(r.exec({QStringLiteral("table-save"), f, QStringLiteral("22"), r.work.file(QStringLiteral("t22b.txt"))}), 0);
+    QCOMPARE(query(dataSql), (QStringList{"1/1/400100301/0.004/0.3/0.75", "1/2/41200301/1/2/", "1/2/600000337/3/4/"}));
+
+    // A key cell left empty: the viewer's message, the marked cell, and nothing saved.
+    added[12].clear();
+    added[0] = QStringLiteral("3");
+    r.work.write(QStringLiteral("t22c.txt"), ("@\n" + added.join(u'\t') + u'\n').toUtf8());
+    QCOMPARE(r.exec({QStringLiteral("table-save"), f, QStringLiteral("22"), r.work.file(QStringLiteral("t22c.txt"))}), 1);
+    QCOMPARE(r.err, QStringLiteral("Помилка при збереженні: Ключові поля не заповнено\nПозначено: рядок 1, стовпець 13 (SUBST_SUM)\n"));
+    QCOMPARE(query(dataSql).size(), 3);
+    // A file without the "@" line is refused.
+    r.work.write(QStringLiteral("bad.txt"), "1\t2\n");
+    QCOMPARE(r.exec({QStringLiteral("table-save"), f, QStringLiteral("22"), r.work.file(QStringLiteral("bad.txt"))}), 1);
+    QVERIFY(r.err.contains(QStringLiteral("\"@\"")));
+
+    // The printed form: written into the project's out folder and named, not opened.
+    QCOMPARE(r.exec({QStringLiteral("print"), f, QStringLiteral("22")}), 0);
+    const QString doc = r.out.trimmed();
+    QVERIFY2(doc.endsWith(QStringLiteral("inv_22.rtf")) && QFileInfo(doc).absolutePath() == QDir(f).filePath(QStringLiteral("out")),
+             qPrintable(doc));
+    QVERIFY(QFileInfo(doc).size() > 0);
+
+    // Codes without a table, a folder without a project, an option the table does not have.
+    QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("99")}), 1);
+    QVERIFY(r.err.contains(QStringLiteral("99")));
+    QCOMPARE(r.exec({QStringLiteral("table"), r.work.file(QStringLiteral("none")), QStringLiteral("22")}), 1);
+    QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("22"), QStringLiteral("--option"), QStringLiteral("1")}), 2);
+    QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("22"), QStringLiteral("--state"), QStringLiteral("9")}), 2);
+    QCOMPARE(r.exec({QStringLiteral("print"), f, QStringLiteral("1203")}), 1);
+    QCOMPARE(r.exec({QStringLiteral("help")}), 0);
+    for (const char* usage : {"table <каталог> <код> [--state n] [--option i]", "table-save <каталог> <код> <файл> [--state n]",
+                              "print <каталог> <код> [--state n]"})
+        QVERIFY(r.out.contains(QString::fromUtf8(usage)));
 }
 
 AERIS_TEST(TestBatch)
