@@ -525,7 +525,9 @@ bool TDataModuleObj::ExportToReportDatabase(int kind)
         if (!SaveDataset(*ds)) return false;
 
     if (!report->openReportDatabase(m_paths.projectDir(), selectedState())) {
-        showMessage(QStringLiteral("Не вдалося відкрити базу %1").arg(name), QStringLiteral("Помилка"), MsgIcon::Error);
+        const QString why = report->openError();
+        showMessage(QStringLiteral("Не вдалося відкрити базу %1").arg(name) + (why.isEmpty() ? QString() : QStringLiteral(": ") + why),
+                    QStringLiteral("Помилка"), MsgIcon::Error);
         return false;
     }
     const auto close = qScopeGuard([report] { report->closeReportDatabase(); });

@@ -17,6 +17,8 @@ public:
     // Opens the database of the project and state (made from its template when missing);
     // false when it cannot be opened.
     virtual bool openReportDatabase(const QString& projectFolder, int state) = 0;
+    // Why the last opening failed (the server's or the file system's words).
+    virtual QString openError() const { return {}; }
     virtual db::Transaction& reportTransaction() = 0;
     virtual void closeReportDatabase() = 0;
 };

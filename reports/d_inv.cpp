@@ -91,14 +91,17 @@ QString TDataModuleInv::databaseFile(const QString& projectFolder) const
 bool TDataModuleInv::OpenInventoryDatabase(const QString& projectFolder)
 {
     CloseInventoryDatabase();
+    m_openError.clear();
     try {
         const QString file = databaseFile(projectFolder);
-        if (!QFileInfo::exists(file)) files::copyIfAbsent(m_paths.programFile(QStringLiteral("Data\\INVENT.FDB")), file);
+        if (!QFileInfo::exists(file) && !files::copyIfAbsent(m_paths.programFile(QStringLiteral("Data\\INVENT.FDB")), file))
+            throw IoError(QStringLiteral("не вдалося створити файл %1 із шаблону").arg(file));
         IBDatabase.setDatabaseName(file);
         IBDatabase.setParams(db::standardConnectParams());
         IBDatabase.connect();
         IBTransaction.start();
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        m_openError = e.message();
         CloseInventoryDatabase();
         return false;
     }

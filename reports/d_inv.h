@@ -71,6 +71,7 @@ public:
 
     // ---- the transfer
     bool openReportDatabase(const QString& projectFolder, int state) override;
+    QString openError() const override { return m_openError; }
     db::Transaction& reportTransaction() override { return IBTransaction; }
     void closeReportDatabase() override { CloseInventoryDatabase(); }
 
@@ -84,6 +85,7 @@ private:
     bool produceDocument(db::Dataset& ds, const QString& templ);
     QString infoFile() const;
 
+    QString m_openError; // why the last opening failed
     AppPaths& m_paths;
     ref::ReferenceData& m_substRef;
     ref::ReferenceData& m_prodRef;
