@@ -45,6 +45,20 @@ QString shortestNumber(double v)
     return l.toString(v, 'f', QLocale::FloatingPointShortest);
 }
 
+// An amount of a pair as FloatText gives it (the shortest text that reads back as the same
+// value, with at least two decimals, in the user's locale), reached in one conversion instead
+// of a trial per number of decimals: a table of 20 000 rows shows 120 000 of them. Where 17
+// decimals are not enough (a small amount with many digits, such as 1e-7 / 3) FloatText writes
+// an exponent, which no cell reads back; here the decimals are written out instead.
+QString amountText(double v)
+{
+    QString s = QString::number(v, 'f', QLocale::FloatingPointShortest);
+    const qsizetype dot = s.indexOf(u'.');
+    if (dot < 0) s += QLatin1String(".00");
+    else if (s.size() - dot - 1 < 2) s += QString(2 - (s.size() - dot - 1), u'0');
+    return s.replace(u'.', QLocale().decimalPoint());
+}
+
 bool isFloatChar(QChar c) { return (c >= u'0' && c <= u'9') || c == u',' || c == u'.'; }
 
 // A pair cell holds one number, or two with anything but letters and digits between them
@@ -210,7 +224,7 @@ void TDataModuleInv::defineCombinedFields(db::Dataset& ds, int number)
     auto pairSum = [&](const char* name, const char* first, const char* second) {
         Field* a = col(first);
         Field* b = col(second);
-        addCombined(ds, {name, [a, b] { return obj::FloatPair(obj::kPairSep, a->asFloat(), b->asFloat()); },
+        addCombined(ds, {name, [a, b] { return amountText(a->asFloat()) + obj::kPairSep + amountText(b->asFloat()); },
                          [a, b](const QString& text) {
                              const QString t = obj::trimmed(text);
                              if (t.isEmpty()) {

@@ -36,6 +36,7 @@ void TableGrid::reset()
 {
     m_cells.clear();
     m_origin.clear();
+    m_recordTexts.clear();
     m_cols = 0;
     m_fixed = 0;
     fieldNames.fill(QString());
@@ -89,6 +90,7 @@ void TableGrid::FillGrid()
 {
     m_cells.resize(size_t(m_fixed + 1));
     m_origin.assign(m_cells.size(), -1);
+    m_recordTexts.clear();
     clearRow(m_fixed);
     errorRow = -1;
     errorCol = 0;
@@ -109,6 +111,7 @@ void TableGrid::FillGrid()
         for (int c = 0; c < m_cols; ++c)
             row[size_t(c)] = fields[size_t(c)] >= 0 ? trimControls(dataset->displayTextAt(r, fields[size_t(c)])) : QString();
     }
+    m_recordTexts.assign(m_cells.begin() + m_fixed, m_cells.begin() + m_fixed + count);
     // A key column repeats its value only where a key column to its left (or the hidden group
     // field) changed.
     const int first = m_fixed, last = rowCount() - 1;
@@ -401,7 +404,10 @@ QStringList TableGrid::completedRow(int row, const QStringList& previous) const
 TableGrid::SaveResult TableGrid::SaveTable(ReportModule& module, int number, int* selectCol, int* selectRow)
 {
     db::Dataset& ds = *dataset;
-    if (!ds.active()) ds.open();
+    if (!ds.active()) {
+        ds.open();
+        m_recordTexts.clear(); // read anew: the texts of the fill may no longer be its records'
+    }
     const bool emptyGrid = rowCount() == m_fixed + 1 &&
                            std::all_of(m_cells[size_t(m_fixed)].begin(), m_cells[size_t(m_fixed)].end(), [](const QString& t) { return t.isEmpty(); });
     auto stopAt = [&](int c, int r, const QString& message) {
@@ -420,6 +426,11 @@ TableGrid::SaveResult TableGrid::SaveTable(ReportModule& module, int number, int
     } else {
         // Records the grid posts in this save; the others are deleted afterwards.
         std::vector<bool> posted(size_t(ds.recordCount()), false);
+        // Fields are looked up once, not per row (a name the dataset lacks stays null and is
+        // reported at its first cell).
+        std::vector<db::Field*> fields(size_t(m_cols), nullptr);
+        for (int c = 0; c < m_cols; ++c)
+            if (!fieldNames[size_t(c)].isEmpty()) fields[size_t(c)] = ds.findField(fieldNames[size_t(c)]);
         const QChar sep = QLocale().decimalPoint().front();
         QStringList previous;
         int previousOrigin = -1;
@@ -435,12 +446,18 @@ TableGrid::SaveResult TableGrid::SaveTable(ReportModule& module, int number, int
             const QStringList texts = completedRow(r, previous);
             previous = texts;
             int located = 0;
+            const std::vector<QString>* known = nullptr;
             try {
                 module.RowOrigin(number, origin);
                 located = module.LocateRow(number, texts);
                 if (located < 0) return stopAt(-located - 1, r, QStringLiteral("Ключові поля не заповнено"));
+                known = nullptr;
                 if (located == 1) {
-                    if (ds.recNo() - 1 < int(posted.size())) posted[size_t(ds.recNo() - 1)] = true;
+                    const int rec = ds.recNo() - 1;
+                    if (rec < int(posted.size())) posted[size_t(rec)] = true;
+                    // The record as the fill read it, while nothing has changed it since.
+                    if (rec < int(m_recordTexts.size()) && ds.updateStatusAt(rec) == db::UpdateStatus::Unchanged)
+                        known = &m_recordTexts[size_t(rec)];
                     ds.edit();
                 } else {
                     ds.append();
@@ -453,7 +470,11 @@ TableGrid::SaveResult TableGrid::SaveTable(ReportModule& module, int number, int
             for (int c = 0; c < m_cols; ++c) {
                 if (fieldNames[size_t(c)].isEmpty()) continue;
                 try {
-                    db::Field& f = ds.field(fieldNames[size_t(c)]);
+                    db::Field& f = fields[size_t(c)] ? *fields[size_t(c)] : ds.field(fieldNames[size_t(c)]);
+                    // A cell that still shows what the field shows is not entered again: the
+                    // stored value stays exactly as it was, and a table saved unchanged writes
+                    // nothing.
+                    if (texts[c] == (known ? (*known)[size_t(c)] : trimControls(f.displayText()))) continue;
                     QString text = texts[c];
                     if (f.type() == db::FieldType::Double) text.replace(u',', sep).replace(u'.', sep);
                     f.setText(text);

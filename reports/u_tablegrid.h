@@ -140,6 +140,9 @@ private:
     void clearRow(int row);
     std::vector<std::vector<QString>> m_cells;
     std::vector<int> m_origin; // per row, beside m_cells
+    // Each record's cell texts as the last fill read them (before any group value was blanked):
+    // a save compares a row with them instead of formatting the record's fields again.
+    std::vector<std::vector<QString>> m_recordTexts;
     int m_cols = 0;
     int m_fixed = 0;
     std::vector<int> m_remeasure;

@@ -4,6 +4,7 @@
 #include "d_inv.h"
 #include "f_table.h"
 #include "u_pickerport.h"
+#include "u_t21.h"
 #include "u_paths.h"
 #include "u_recordingseams.h"
 #include "u_refdata.h"
@@ -192,6 +193,7 @@ private slots:
     void combinedCellsShow();
     void combinedCellsTake_data();
     void combinedCellsTake();
+    void pairsReadBackExactly();
     void titleTextsTrimmed();
     void unchangedSaveKeepsEveryValue_data();
     void unchangedSaveKeepsEveryValue();
@@ -469,6 +471,41 @@ void TestInvTables::combinedCellsTake()
         QCOMPARE(name + u'=' + got, name + u'=' + want);
     }
     ds.cancel();
+}
+
+// A pair shows each amount as the shared text routine does, and the text it shows reads back as
+// the very same value, under either separator.
+void TestInvTables::pairsReadBackExactly()
+{
+    const double values[] = {0, 0.004, 1.5, 0.25, 0.3 * 3, 0.1 + 0.2, 12345.5, 2.0 / 3, 1e-7, 1.234e-12, 123456789.125, 1e16, 7};
+    for (const char* loc : {"uk_UA", "en_US"}) {
+        Locale l(QString::fromLatin1(loc));
+        Inv t;
+        db::Dataset& ds = t.inv.IBQuery22;
+        ds.open();
+        ds.setRecNo(2);
+        for (double a : values) {
+            const double b = a / 3;
+            ds.edit();
+            ds[QStringLiteral("GS_PROJ")].setValue(a);
+            ds[QStringLiteral("TR_PROJ")].setValue(b);
+            const QString shown = ds[QStringLiteral("PROJ_SUM")].displayText();
+            // (The routine writes an exponent where it cannot find 17 decimals enough; a cell
+            // writes the decimals out, so that its text reads back.)
+            const QString routine = obj::FloatPair(obj::kPairSep, a, b);
+            if (!routine.contains(u'e')) QCOMPARE(shown, routine);
+            ds[QStringLiteral("GS_PROJ")].setValue(42.0);
+            ds[QStringLiteral("TR_PROJ")].setValue(42.0);
+            try {
+                ds[QStringLiteral("PROJ_SUM")].setText(shown);
+            } catch (const Error& e) {
+                QFAIL(qPrintable(shown + QStringLiteral(": ") + e.message()));
+            }
+            QCOMPARE(ds[QStringLiteral("GS_PROJ")].asFloat(), a);
+            QCOMPARE(ds[QStringLiteral("TR_PROJ")].asFloat(), b);
+            ds.cancel();
+        }
+    }
 }
 
 void TestInvTables::titleTextsTrimmed()

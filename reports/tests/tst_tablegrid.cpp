@@ -136,6 +136,7 @@ private slots:
     void decimalSeparators();
     void rowOperations();
     void rowsKeepTheirRecords();
+    void untouchedCellsAreNotEnteredAgain();
     void findWraps();
     void wrapBreaksAfterListedCharacters();
 };
@@ -219,6 +220,25 @@ void TestTableGrid::rowsKeepTheirRecords()
     QCOMPARE(origins(), (QList<int>{0, 1, 2, 3, 4})); // filled again
     t.g.DeleteRows({0, 1, 3, 5}); // every row: the one left is new
     QCOMPARE(origins(), (QList<int>{-1}));
+}
+
+// A cell that still shows what its field shows is left as stored (a name's trailing blank the
+// grid does not show survives a save); a table saved untouched writes nothing. A dataset read
+// anew since the fill is compared with what it holds now.
+void TestTableGrid::untouchedCellsAreNotEnteredAgain()
+{
+    Table t({"insert into R values (1, 1, 'а  ', 1.5)", "insert into R values (1, 2, 'б', 0.1)"});
+    QCOMPARE(t.column(2), QStringLiteral("а|б"));
+    QCOMPARE(t.g.SaveTable(t.m, 1), TableGrid::SaveResult::Saved);
+    QVERIFY(!t.m.ds.updatesPending());
+    t.g.setCell(3, 2, QStringLiteral("7"));
+    QCOMPARE(t.g.SaveTable(t.m, 1), TableGrid::SaveResult::Saved);
+    QCOMPARE(t.m.rows(), QStringLiteral("1/1/а  /1.5 1/2/б/7"));
+    // Changed behind the grid and read anew: the grid's texts are written.
+    t.m.exec(QStringLiteral("update R set NAME = 'в', V = 3 where ID = 1"));
+    t.m.ds.close();
+    QCOMPARE(t.g.SaveTable(t.m, 1), TableGrid::SaveResult::Saved);
+    QCOMPARE(t.m.rows(), QStringLiteral("1/1/а/1.5 1/2/б/7"));
 }
 
 void TestTableGrid::emptiedGridDeletesEverything()
