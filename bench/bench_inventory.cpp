@@ -11,6 +11,7 @@
 #include "u_paths.h"
 #include "u_refdata.h"
 #include "u_seams.h"
+#include "u_tablegrid.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,6 +124,50 @@ Figures transferFigures(AppPaths& paths, const QString& folder, int sources)
     return f;
 }
 
+// Table 2.2 of the transferred inventory in the viewer's grid: shown (defined and filled), saved
+// unchanged, saved with 100 cells changed (each save applies, commits, reloads and fills again),
+// and printed when the printed form is there.
+struct ViewerFigures {
+    int rows = 0;
+    double open = 0, unchanged = 0, changed = 0, print = -1;
+    bool saved = false;
+};
+
+ViewerFigures viewerFigures(AppPaths& paths, const QString& folder)
+{
+    ViewerFigures v;
+    QDir().mkpath(paths.templateDir());
+    const QDir built(QStringLiteral(AERIS_PROGRAM_DIR "/Template"));
+    for (const QString& t : built.entryList({QStringLiteral("inv_*.rtf")}))
+        files::copyIfAbsent(built.filePath(t), QDir(paths.templateDir()).filePath(t));
+    paths.setProjectDir(folder);
+    ref::InfoSubstData substRef;
+    ref::InfoProdData prodRef;
+    reports::TDataModuleInv inv(paths, substRef, prodRef);
+    reports::TableGrid grid;
+    QElapsedTimer timer;
+    timer.start();
+    if (!inv.OpenInventoryDatabase(folder)) return v;
+    inv.DefineTable(22, grid);
+    grid.FillGrid();
+    v.open = ms(timer);
+    v.rows = grid.rowCount() - grid.firstDataRow();
+    bool ok = grid.SaveTable(inv, 22) == reports::TableGrid::SaveResult::Saved;
+    v.unchanged = ms(timer);
+    // 100 cells over the whole table: the fact column of every 200th row for 20 000 rows.
+    const int step = std::max(1, v.rows / 100);
+    for (int i = 0, r = grid.firstDataRow(); i < 100 && r < grid.rowCount(); ++i, r += step)
+        grid.setCell(14, r, QString::number(i + 0.5));
+    timer.restart();
+    ok = ok && grid.SaveTable(inv, 22) == reports::TableGrid::SaveResult::Saved;
+    v.changed = ms(timer);
+    v.saved = ok;
+    inv.PrintTable(22);
+    if (!inv.lastDocument.isEmpty()) v.print = ms(timer);
+    inv.CloseInventoryDatabase();
+    return v;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,6 +185,12 @@ int main(int argc, char** argv)
         const Figures f = transferFigures(paths, work.filePath(QStringLiteral("p%1").arg(sources)), sources);
         std::printf("%5d sources, %5d emissions: %9.1f %10.1f %12.1f\n", sources, sources * kSubstances, f.first, f.repeated,
                     f.changed);
+    }
+    std::printf("\ntable 2.2 in the viewer (ms)          open   save unchanged   save 100 changed      print\n");
+    for (int sources : {1000, 2000}) {
+        const ViewerFigures v = viewerFigures(paths, work.filePath(QStringLiteral("p%1").arg(sources)));
+        std::printf("%5d rows%s:              %10.1f %16.1f %18.1f %10s\n", v.rows, v.saved ? "" : " (not saved)", v.open, v.unchanged,
+                    v.changed, v.print < 0 ? "-" : qPrintable(QString::number(v.print, 'f', 1)));
     }
     db::shutdownClient();
     return 0;
