@@ -9,6 +9,7 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -85,6 +86,7 @@ void TFormInvTitle::ShowTitle()
 void TFormInvTitle::showValues()
 {
     db::Dataset& ds = m_inv.IBQueryTitle;
+    if (m_filling) return;
     m_filling = true;
     for (const auto& [field, box] : m_edits) {
         const bool on = ds.active();
@@ -101,10 +103,15 @@ void TFormInvTitle::takeValue(QLineEdit* box)
     if (m_filling || !ds.active()) return;
     for (const auto& [field, b] : m_edits) {
         if (b != box) continue;
+        const QString text = box->text();
         const QString now = ds.isEmpty() && !ds.editing() ? QString() : ds.field(field).displayText().trimmed();
-        if (box->text() == now) return;
-        if (!ds.editing()) ds.edit(); // the first entry of an empty title makes its row
-        ds.field(field).setText(box->text());
+        if (text == now) return;
+        // The boxes are not refilled from the row while it is being entered: the first entry
+        // of an empty title makes its row, which would show empty over what was typed.
+        m_filling = true;
+        const auto done = qScopeGuard([this] { m_filling = false; });
+        if (!ds.editing()) ds.edit();
+        ds.field(field).setText(text);
     }
 }
 

@@ -48,9 +48,10 @@ const std::vector<PrintForm>& printForms()
     return forms;
 }
 
-// The title's fields and the placeholders of their values.
+// The title's fields and the placeholders of their values, in the order the page shows them
+// (a page's placeholders are filled from the top down).
 const std::pair<const char*, const char*> kTitleFields[] = {
-    {"OBJ_NAME", "ОБ'ЄКТ"},    {"ADDRESS", "АДРЕСА"},         {"TEL", "ТЕЛЕФОН"}, {"DIRECTOR", "ДИРЕКТОР"},
+    {"DIRECTOR", "ДИРЕКТОР"},    {"OBJ_NAME", "ОБ'ЄКТ"},       {"ADDRESS", "АДРЕСА"}, {"TEL", "ТЕЛЕФОН"},
     {"EXEC_ORG", "ОРГАНІЗАЦІЯ"}, {"EXECUTORS", "ВИКОНАВЦІ"}, {"FIN_DATE", "ДАТА"},
 };
 
@@ -101,6 +102,9 @@ void TDataModuleInv::PrintTitle()
 {
     if (!InventoryOpen) return;
     IBQueryTitlep.close();
+    QStringList order;
+    for (const auto& [field, label] : kTitleFields) order << QString::fromLatin1(field);
+    IBQueryTitlep.setFieldOrder(order);
     IBQueryTitlep.open();
     IBQueryTitlep.setTag(0);
     for (int i = 0; i < IBQueryTitlep.fieldCount(); ++i) IBQueryTitlep.field(i).setTag(0);
