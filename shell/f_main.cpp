@@ -5,6 +5,7 @@
 #include "f_sel_others.h"
 #include "f_sel_subst.h"
 #include "d_inv.h"
+#include "f_i_title.h"
 #include "d_obj.h"
 #include "f_pickers.h"
 #include "f_files.h"
@@ -86,6 +87,8 @@ TMainForm::TMainForm(AppPaths& paths, QWidget* parent)
     m_pickers = std::make_unique<reports::WindowPickers>(*m_formSelSubst, *m_formSelSrc, *m_formSelPro, *m_formSelSum);
     m_dmInv->pickers = m_pickers.get();
     m_formTable->registerModule(21, 24, 0, 1, m_dmInv.get());
+    m_formInvTitle = new reports::TFormInvTitle(*m_dmInv);
+    m_formInvTitle->openModuleDatabase = [this](int kind) { return OpenModuleDatabase(kind); };
     updateTableButtons();
     m_formCreate = new TFormCreate(this);
     m_formProgress = new TFormProgress(this);
@@ -243,7 +246,10 @@ void TMainForm::buildBar()
         dock(m_formEmissTab, [this] { return m_formEmissTab->logic().ObjectDataOpen; },
              [this] { m_formEmissTab->logic().ReopenObjectData(); });
     });
-    addTask(ModInv, "SpeedButtonInvTitle", "титул", none);
+    addTask(ModInv, "SpeedButtonInvTitle", "титул", [this] {
+        if (!m_project.isOpen()) return; // the open project's inventory only
+        dock(m_formInvTitle, [this] { return m_formInvTitle->isShown(); }, [this] { m_formInvTitle->ShowTitle(); });
+    });
     addTable(ModInv, "SpeedButtonInvT22", "дж.викид.", 22);
     addTable(ModInv, "SpeedButtonInvT21", "дж.вид.", 21);
     addTable(ModInv, "SpeedButtonInvT23", "ГОУ", 23);

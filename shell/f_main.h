@@ -21,6 +21,7 @@ class TFormInfoSubst;
 class TFormEmissTab;
 namespace reports {
 class TFormTable;
+class TFormInvTitle;
 class TDataModuleInv;
 class PickerPort;
 } // namespace reports
@@ -89,6 +90,7 @@ public:
     TFormInfoSubst& formInfoSubst() { return *m_formInfoSubst; }
     TFormEmissTab& formEmissTab() { return *m_formEmissTab; }
     reports::TFormTable& formTable() { return *m_formTable; }
+    reports::TFormInvTitle& formInvTitle() { return *m_formInvTitle; }
     // A table button: docks the viewer and shows the table unless it shows it already.
     void showTableButton(int code);
     // Table buttons are usable when a report module owns their code.
@@ -152,6 +154,7 @@ private:
     TFormSelSum* m_formSelSum = nullptr;
     TFormEmissTab* m_formEmissTab = nullptr;
     reports::TFormTable* m_formTable = nullptr;
+    reports::TFormInvTitle* m_formInvTitle = nullptr;
     std::vector<std::pair<QToolButton*, int>> m_tableButtons;
     TFormCreate* m_formCreate = nullptr;
     TFormProgress* m_formProgress = nullptr;

@@ -5,6 +5,7 @@
 #include "f_infosubst.h"
 #include "f_progress.h"
 #include "d_inv.h"
+#include "f_i_title.h"
 #include "f_table.h"
 #include "u_datagrid.h"
 #include "u_refdata.h"
@@ -534,6 +535,13 @@ void TestMainForm::inventoryButtonsShowTheTables()
     }
     QVERIFY(QFileInfo::exists(f + QStringLiteral("/aer.dat/INVENT.FDB")));
     QVERIFY(w.main.dataModuleInv().InventoryOpen);
+    // "титул" docks the title page over the inventory's title row.
+    QToolButton* title = w.main.taskButton(QStringLiteral("SpeedButtonInvTitle"));
+    QVERIFY(title->isEnabled());
+    title->click();
+    QCOMPARE(w.main.CurrentForm(), &w.main.formInvTitle());
+    QVERIFY(w.main.formInvTitle().isShown());
+    QVERIFY(w.main.dataModuleInv().IBQueryTitle.active());
     QVERIFY(!w.main.OpenModuleDatabase(2));
     QVERIFY(!w.main.taskButton(QStringLiteral("SpeedButtonOvnsSrc"))->isEnabled());
     QVERIFY(w.main.project().closeProject());
