@@ -252,6 +252,18 @@ QString DocumentEngine::outputPath(const QString& name) const
 
 qint64 DocumentEngine::find(qint64 from, const QByteArray& text, qint64 limit) { return findInFile(*m_in, from, text, limit); }
 
+// The same for a text in memory (a row of a table, read once).
+static qsizetype wordIn(const QByteArray& text, const QByteArray& word, qsizetype from)
+{
+    for (;;) {
+        const qsizetype at = text.indexOf(word, from);
+        if (at < 0) return -1;
+        const qsizetype next = at + word.size();
+        if (next >= text.size() || !isLetter(text[next])) return at;
+        from = at + 1;
+    }
+}
+
 qint64 DocumentEngine::findWord(qint64 from, const QByteArray& word, qint64 limit)
 {
     // A control word ends at the first byte that is not a letter: "\cell" ends a cell whether a
@@ -506,6 +518,7 @@ qint64 DocumentEngine::fillTable(db::Dataset& d, qint64 position, qint64 limit)
     s = rowTemplateStart(s, b);
     copy(head, s);
     const qint64 rows = rowTemplateEnd(s, b);
+    const QByteArray row = read(s, rows);
     std::vector<int> cols;
     for (int i = 0; i < d.fieldCount(); ++i)
         if (d.field(i).tag() > 0) cols.push_back(i);
@@ -531,26 +544,27 @@ qint64 DocumentEngine::fillTable(db::Dataset& d, qint64 position, qint64 limit)
                 suppressed[i] = it != cols.end() && size_t(it - cols.begin()) < i ? suppressed[size_t(it - cols.begin())] : false;
             }
         }
-        qint64 r = s;
+        // The row is written from its copy in memory: a long table repeats it once per record.
+        qsizetype r = 0;
         const bool lastRecord = rec == count - 1;
         for (size_t i = 0; i < cols.size(); ++i) {
             if (suppressed[i]) {
-                const qint64 top = find(r, "\\clbrdrt", rows);
+                const qsizetype top = row.indexOf("\\clbrdrt", r);
                 if (top < 0) break;
-                copy(r, top);
+                write(row.mid(r, top - r));
                 r = top + 8;
             }
             if (!lastRecord) {
-                const qint64 bottom = find(r, "\\clbrdrb", rows);
+                const qsizetype bottom = row.indexOf("\\clbrdrb", r);
                 if (bottom < 0) break;
-                copy(r, bottom);
+                write(row.mid(r, bottom - r));
                 r = bottom + 8;
             }
         }
         for (size_t i = 0; i < cols.size(); ++i) {
-            const qint64 cell = findWord(r, "\\cell", rows);
+            const qsizetype cell = wordIn(row, "\\cell", r);
             if (cell < 0) break;
-            copy(r, cell);
+            write(row.mid(r, cell - r));
             if (!suppressed[i]) {
                 const QByteArray text = fieldText(d, cols[i]);
                 m_lastPrinted[cols[i] + 1] = text;
@@ -560,7 +574,7 @@ qint64 DocumentEngine::fillTable(db::Dataset& d, qint64 position, qint64 limit)
             write("\\cell");
             r = cell + 5;
         }
-        copy(r, rows);
+        write(row.mid(r));
     }
     copy(rows, b);
     return b + marker.size();
