@@ -4,6 +4,7 @@
 // "caption: text" on the error stream.
 
 #include "u_batchcommands.h"
+#include "u_batchmessages.h"
 
 #include "d_inv.h"
 #include "d_obj.h"
@@ -20,31 +21,6 @@
 
 namespace aeris::batch {
 namespace {
-
-// Message boxes as lines of the command's error stream while the command runs, in order with
-// what the command itself writes there; every question is answered Yes.
-class StreamMessages final : public MessageSeam {
-public:
-    explicit StreamMessages(QTextStream& err) : m_err(err) {}
-    Answer show(const QString& text, const QString& caption, MsgIcon, MsgButtons buttons) override
-    {
-        QString line = text;
-        line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
-        m_err << caption << QStringLiteral(": ") << line << Qt::endl;
-        if (buttons & BtnYes) return Answer::Yes;
-        if (buttons & BtnOk) return Answer::Ok;
-        return Answer::None;
-    }
-
-private:
-    QTextStream& m_err;
-};
-
-struct MessagesTo {
-    std::shared_ptr<MessageSeam> previous = seams().messages;
-    explicit MessagesTo(QTextStream& err) { seams().messages = std::make_shared<StreamMessages>(err); }
-    ~MessagesTo() { seams().messages = previous; }
-};
 
 struct Target {
     const char* word;
