@@ -342,8 +342,21 @@ void TFormTable::applyShape()
     head->horizontalScrollBar()->setValue(StringGrid->horizontalScrollBar()->value());
 }
 
+bool TFormTable::CanLeave()
+{
+    if (CurrentCode == 0 || !m_grid.modified) return true;
+    const Answer a = seams().messages->show(QStringLiteral("Зміни в таблиці не збережено. Зберегти їх?"), QStringLiteral("Увага"),
+                                            MsgIcon::Question, BtnYes | BtnNo | BtnCancel);
+    if (a == Answer::No) return true;
+    if (a != Answer::Yes) return false;
+    SaveTable();
+    return !m_grid.modified;
+}
+
 void TFormTable::ShowTable(int code)
 {
+    // Another table replaces the grid: what was typed into this one is not dropped unasked.
+    if (code != CurrentCode && !CanLeave()) return;
     CurrentCode = 0;
     Label1->hide();
     if (m_grid.dataset && m_grid.dataset->active()) m_grid.dataset->close();

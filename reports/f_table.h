@@ -37,6 +37,9 @@ public:
     TableGrid& grid() { return m_grid; }
 
     void ShowTable(int code);
+    // Whether the table on screen may be left: a changed, unsaved table is saved or dropped as
+    // the user answers, or kept (Cancel, or a save that failed at a marked cell).
+    bool CanLeave();
     void FillGrid();
     void SaveTable();
     void ReloadTable();

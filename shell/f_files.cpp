@@ -183,7 +183,7 @@ TFormFiles::TFormFiles(TMainForm& main) : QWidget(nullptr), m_main(main)
 void TFormFiles::showPage()
 {
     if (m_shown) return;
-    m_main.ShowInMainPanel(this);
+    if (!m_main.ShowInMainPanel(this)) return;
     m_shown = true;
     LoadHistory();
 }

@@ -22,6 +22,7 @@
 #include "u_files.h"
 #include "u_seams.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -145,7 +146,7 @@ void TMainForm::addTable(Module m, const char* name, const char* caption, int co
 void TMainForm::dock(QWidget* form, const std::function<bool()>& isShown, const std::function<void()>& enter)
 {
     if (isShown() && m_currentForm == form) return;
-    ShowInMainPanel(form);
+    if (!ShowInMainPanel(form)) return;
     enter();
 }
 
@@ -381,14 +382,26 @@ bool TMainForm::eventFilter(QObject* o, QEvent* e)
     return QMainWindow::eventFilter(o, e);
 }
 
-void TMainForm::ShowInMainPanel(QWidget* form)
+void TMainForm::closeEvent(QCloseEvent* e)
 {
+    // The program ends with the window: a table changed and not saved is asked about first.
+    if (m_currentForm == m_formTable && !m_formTable->CanLeave()) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
+}
+
+bool TMainForm::ShowInMainPanel(QWidget* form)
+{
+    if (m_currentForm == m_formTable && form != m_formTable && !m_formTable->CanLeave()) return false;
     ClearMainPanel();
     form->setParent(m_panelMain);
     form->setWindowFlags(Qt::Widget);
     m_panelMain->layout()->addWidget(form);
     form->show();
     m_currentForm = form;
+    return true;
 }
 
 void TMainForm::ClearMainPanel()

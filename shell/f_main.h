@@ -60,7 +60,9 @@ public:
     // table needs, within the screen.
     QSize defaultSize(const QSize& available) const;
 
-    void ShowInMainPanel(QWidget* form);
+    // Docks a window; false when the window on screen may not be left (an unsaved table the
+    // user keeps).
+    bool ShowInMainPanel(QWidget* form);
     void ClearMainPanel();
     void HideTaskButtons();
     void PlaceTaskButton(QToolButton* button, int& row, int& x);
@@ -112,6 +114,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

@@ -68,6 +68,7 @@ private slots:
     void manualOpensOnlyWhenPresent();
     void referenceWindowsDockAndClose();
     void inventoryButtonsShowTheTables();
+    void unsavedTableIsAskedAbout();
 };
 
 void TestMainForm::firstShowDocksTheProjectPage()
@@ -546,6 +547,44 @@ void TestMainForm::inventoryButtonsShowTheTables()
     QVERIFY(!w.main.taskButton(QStringLiteral("SpeedButtonOvnsSrc"))->isEnabled());
     QVERIFY(w.main.project().closeProject());
     QVERIFY(!w.main.dataModuleInv().InventoryOpen);
+}
+
+// A table changed and not saved is not dropped by leaving it: the user saves, drops or stays.
+void TestMainForm::unsavedTableIsAskedAbout()
+{
+    Window w;
+    QDir().mkpath(w.program.file(QStringLiteral("Data")));
+    w.program.copyTemplate(QStringLiteral("INVENT.FDB"), QStringLiteral("Data/INVENT.FDB"));
+    const QString f = w.work.file(QStringLiteral("p"));
+    QVERIFY(w.main.project().createProject(f, QStringLiteral("P")));
+    QVERIFY(w.main.project().openProject(f));
+    w.main.clickModule(TMainForm::ModInv);
+    w.main.taskButton(QStringLiteral("SpeedButtonInvT22"))->click();
+    reports::TableGrid& grid = w.main.formTable().grid();
+    const int row = grid.firstDataRow();
+    grid.setCell(1, row, QStringLiteral("Нова труба")); // no source number: cannot be saved
+    const QString question = QStringLiteral("Зміни в таблиці не збережено. Зберегти їх?");
+    // Cancel: the table stays, with what was typed.
+    w.ui.answers = {Answer::Cancel};
+    w.main.taskButton(QStringLiteral("SpeedButtonInvTitle"))->click();
+    QCOMPARE(w.ui.texts(), QStringList{question});
+    QCOMPARE(w.main.CurrentForm(), &w.main.formTable());
+    QCOMPARE(grid.cell(1, row), QStringLiteral("Нова труба"));
+    // Yes with a save that stops at an empty key: still the table, the cell marked.
+    w.ui.messages.clear();
+    w.ui.answers = {Answer::Yes};
+    w.main.taskButton(QStringLiteral("SpeedButtonInvT21"))->click();
+    QCOMPARE(w.ui.texts(), (QStringList{question, QStringLiteral("Ключові поля не заповнено")}));
+    QCOMPARE(w.main.formTable().CurrentCode, 22);
+    // Closing the window asks too; No drops the change and lets it go.
+    w.ui.messages.clear();
+    w.ui.answers = {Answer::Cancel};
+    QVERIFY(!w.main.close());
+    QVERIFY(w.main.isVisible());
+    w.ui.answers = {Answer::No};
+    w.main.taskButton(QStringLiteral("SpeedButtonInvT21"))->click();
+    QCOMPARE(w.main.formTable().CurrentCode, 21);
+    QVERIFY(!grid.modified);
 }
 
 AERIS_TEST(TestFormFiles)
