@@ -11,6 +11,8 @@
 #include "u_srctype.h"
 #include "u_substcode.h"
 #include "u_reportdb.h"
+#include "u_ovnsmeasures.h"
+#include "u_staterows.h"
 #include "u_transfer.h"
 
 #include <QFileInfo>
@@ -534,9 +536,13 @@ bool TDataModuleObj::ExportToReportDatabase(int kind)
     QString step;
     try {
         TransferGuard guard(report->reportTransaction());
-        for (const TableTransfer& t : tables) {
-            step = QStringLiteral("Помилка при перенесенні таблиці %1: ").arg(QString::fromLatin1(t.table));
-            TransferTable(IBTransaction, guard.transaction(), t);
+        if (kind == 2) {
+            transferImpactAssessment(guard.transaction(), step);
+        } else {
+            for (const TableTransfer& t : tables) {
+                step = QStringLiteral("Помилка при перенесенні таблиці %1: ").arg(QString::fromLatin1(t.table));
+                TransferTable(IBTransaction, guard.transaction(), t);
+            }
         }
         step = QStringLiteral("Помилка при перенесенні: ");
         guard.commit();
@@ -547,6 +553,106 @@ bool TDataModuleObj::ExportToReportDatabase(int kind)
         return false;
     }
     return true;
+}
+
+namespace {
+
+QString tableStep(const char* table) { return QStringLiteral("Помилка при перенесенні таблиці %1: ").arg(QString::fromLatin1(table)); }
+
+// The substances the open state emits, completed from the reference: the limit concentration
+// (the maximum one, else the approximate safe level, else the daily one; a null counts as 0)
+// and the danger class. A substance the reference does not know gets neither.
+void addReferenceLimits(RowSet& rows, db::Transaction& reference)
+{
+    const RowSet ref = readRows(reference, QStringLiteral("select SUBST_ID, GDK_MAX, OBRV, GDK_DAY, DANGER_CLASS from SUBST"));
+    QHash<qlonglong, int> byId;
+    for (int i = 0; i < ref.size(); ++i) byId.insert(ref.rows[size_t(i)][0].toLongLong(), i);
+    rows.columns << QStringLiteral("GDK_OBRV") << QStringLiteral("DANGER_CLASS");
+    const int id = rows.columnIndex(QStringLiteral("SUBST_ID"));
+    for (auto& r : rows.rows) {
+        const auto it = byId.constFind(r[size_t(id)].toLongLong());
+        if (it == byId.constEnd()) {
+            r.push_back(QVariant());
+            r.push_back(QVariant());
+            continue;
+        }
+        const auto& f = ref.rows[size_t(*it)];
+        const auto num = [](const QVariant& v) { return isNullValue(v) ? 0.0 : v.toDouble(); };
+        r.push_back(num(f[1]) != 0 ? num(f[1]) : num(f[2]) != 0 ? num(f[2]) : num(f[3]));
+        r.push_back(f[4]);
+    }
+}
+
+} // namespace
+
+void TDataModuleObj::transferImpactAssessment(db::Transaction& target, QString& step)
+{
+    StateFiles states(m_paths.projectDir());
+    const int last = states.lastPerspective();
+
+    // The project's lists gather every state's, so that a perspective's new substance has a name.
+    step = QStringLiteral("Помилка при відкритті стану об'єкта: ");
+    std::vector<db::Transaction*> every;
+    for (int s : states.existingStates()) every.push_back(&states.transaction(s));
+    for (const StatesTransfer& t : ovnsListTables()) {
+        step = tableStep(t.table);
+        TransferTableWithStates(IBTransaction, every, target, t);
+    }
+    for (const TableTransfer& t : ovnsSingleTables()) {
+        step = tableStep(t.table);
+        RowSet rows = readRows(IBTransaction, QString::fromUtf8(t.sourceSql));
+        m_substRef.ensureConnected(infoFile());
+        addReferenceLimits(rows, m_substRef.transaction());
+        TransferRows(rows, target, t);
+    }
+
+    // The open state beside the last perspective.
+    std::vector<db::Transaction*> second;
+    if (last > 0) second.push_back(&states.transaction(last));
+    for (const StatesTransfer& t : ovnsComparedTables()) {
+        step = tableStep(t.table);
+        TransferTableWithStates(IBTransaction, second, target, t);
+    }
+
+    // Permitted emissions by perspective year: a year whose file is missing takes the nearest
+    // existing state before it (never attaching the missing one), so the years after the last
+    // perspective repeat it and the permitted values are those of the compared perspective.
+    std::vector<db::Transaction*> years;
+    if (last > 0) {
+        for (int i = 1; i <= kMaxPerspectives; ++i) {
+            int p = i;
+            while (p > 0 && !states.exists(p)) --p;
+            years.push_back(&states.transaction(p));
+        }
+    }
+    for (const StatesTransfer& t : ovnsPermittedTables()) {
+        step = tableStep(t.table);
+        TransferTableWithStates(IBTransaction, years, target, t);
+    }
+    step = tableStep("NORMATIVES");
+    const int base = GetBaseYear();
+    db::Statement year(target, QStringLiteral(
+        "update NORMATIVES set YEAR_GDV = case "
+        "when coalesce(GS_1, 0) = coalesce(GS_GDV, 0) then :y "
+        "when coalesce(GS_2, 0) = coalesce(GS_GDV, 0) then :y + 1 "
+        "when coalesce(GS_3, 0) = coalesce(GS_GDV, 0) then :y + 2 "
+        "when coalesce(GS_4, 0) = coalesce(GS_GDV, 0) then :y + 3 "
+        "when coalesce(GS_5, 0) = coalesce(GS_GDV, 0) then :y + 4 "
+        "else YEAR_GDV end"));
+    year.setParam(QStringLiteral("y"), base);
+    year.execute();
+
+    if (last > 0) {
+        step = QStringLiteral("Помилка при визначенні заходів: ");
+        DeriveMeasures(states, target);
+    }
+}
+
+void TDataModuleObj::DeriveMeasures(StateFiles& states, db::Transaction& target)
+{
+    const DerivedMeasures m = deriveMeasures(states, GetBaseYear());
+    TransferRows(m.measures, target, measuresTransfer());
+    TransferRows(m.data, target, measuresDataTransfer());
 }
 
 } // namespace aeris::obj

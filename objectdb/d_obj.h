@@ -20,6 +20,7 @@ class ReferenceData;
 namespace aeris::obj {
 
 class ReportDatabase;
+class StateFiles;
 
 // A source as the mini-map draws it (the angle in radians).
 struct SourceMark {
@@ -102,6 +103,12 @@ private:
     bool addToList(db::Dataset& list, const QString& idField, const QVariant& id, const QString& nameField, const QString& name);
     QString infoFile() const;
     static void checkDatabaseOpens(const QString& file); // throws the server's error
+
+    // The impact assessment: the open state beside the last perspective, the permitted
+    // emissions by perspective year, and the measures between consecutive states.
+    void transferImpactAssessment(db::Transaction& target, QString& step);
+    // Rebuilds the measures from the states on disk; the user's own column stays by key.
+    void DeriveMeasures(StateFiles& states, db::Transaction& target);
 
     QSet<db::Dataset*> m_saving;
     ReportDatabase* m_reportDb[4] = {}; // by kind, 1..3

@@ -10,9 +10,16 @@
 // one per product and raw material the user added) or appends one; target rows that no source
 // row reached are deleted; columns the mapping does not name (the report's own) keep their
 // values; a row that already holds the mapped values is not written.
+// The impact assessment puts states side by side: TransferTableWithStates pairs the rows of the
+// open state with those of other states by a pairing key and writes one target row per pair,
+// each state's half by its own mapping; the same merge writes it. The side a row lacks is
+// cleared (its mapping's `absent` values), so no value of an earlier transfer survives there.
+//
 // Failure rule: TransferTable raises the first error (the server's text, or a missing column)
 // and leaves what it wrote in the target transaction; the whole transfer runs inside one
 // TransferGuard, which rolls the report database back unless every table went through.
+
+#include "u_staterows.h"
 
 #include <QString>
 #include <QVariant>
@@ -25,9 +32,9 @@ class Transaction;
 
 namespace aeris::obj {
 
-// What a rule function sees: the source query on its current row and the row's ordinal number.
+// What a rule function sees: the source query's current row and the row's ordinal number.
 struct SourceRow {
-    const db::Statement& query;
+    const RowSet& rows;
     int number; // 1 for the query's first row
     QVariant value(const char* column) const;
 };
@@ -48,6 +55,9 @@ struct ColumnMap {
     const char* source; // a source column, or the text of a constant; unused by a rule
     MapKind kind = MapKind::Copy;
     ColumnRule rule = nullptr;
+    // When the state this mapping reads has no row for a target row: the text written instead
+    // (a number for a numeric column); null when not given.
+    const char* absent = nullptr;
 };
 
 struct TableTransfer {
@@ -69,6 +79,33 @@ struct TransferCounts {
 
 // Merges the rows of one source query of the open state into one target table.
 TransferCounts TransferTable(db::Transaction& source, db::Transaction& target, const TableTransfer& table);
+// The same merge from rows already read (or made) elsewhere; `table.sourceSql` is not run.
+TransferCounts TransferRows(const RowSet& rows, db::Transaction& target, const TableTransfer& table);
+
+// A target that puts the rows of several states side by side.
+struct StatesTransfer {
+    const char* table;
+    const char* sourceSql; // run on every state
+    const char* keyList;   // target columns joined by ";", each of them mapped
+    std::span<const ColumnMap> pairing; // evaluated on a row of any state: the rows it pairs
+    std::span<const ColumnMap> single;  // the mapping when the open state is alone
+    // The mapping of each state's half, [0] the open state's; one mapping serves every state.
+    std::span<const std::span<const ColumnMap>> byState;
+};
+
+// Merges the open state's rows, paired with the rows of `others` (in byState's order after the
+// open one), into the target: one row per pairing key, in the open state's order, then the keys
+// first met in each other state. With no others, the single mapping of the open state alone.
+TransferCounts TransferTableWithStates(db::Transaction& open, std::span<db::Transaction* const> others,
+                                       db::Transaction& target, const StatesTransfer& table);
+
+// The impact assessment's tables: those of the open state alone, those comparing it with the
+// last perspective, the permitted emissions by perspective year, and the project's lists
+// gathered from every state.
+std::span<const TableTransfer> ovnsSingleTables();
+std::span<const StatesTransfer> ovnsComparedTables();
+std::span<const StatesTransfer> ovnsPermittedTables();
+std::span<const StatesTransfer> ovnsListTables();
 
 // The tables of a report kind in the order they are transferred (parents before the rows that
 // refer to them); empty for a kind whose transfer is not there yet.

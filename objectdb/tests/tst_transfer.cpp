@@ -1,5 +1,6 @@
 #include "d_obj.h"
 #include "u_files.h"
+#include "u_objschema.h"
 #include "u_paths.h"
 #include "u_recordingseams.h"
 #include "u_refdata.h"
@@ -9,6 +10,7 @@
 #include "u_transfer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <memory>
@@ -25,15 +27,15 @@ constexpr qint64 kBigSubst = 50000000123LL;
 // module opens it (errors instead of waits on a locked row).
 class InventoryFile : public ReportDatabase {
 public:
-    explicit InventoryFile(AppPaths& paths) : m_paths(paths) {}
+    explicit InventoryFile(AppPaths& paths, const char* name = "INVENT.FDB") : m_paths(paths), m_name(QLatin1String(name)) {}
     db::Connection conn;
     db::Transaction tra{conn, db::TxReadCommitted | db::TxRecVersion | db::TxNoWait};
 
-    QString file(const QString& projectFolder) const { return projectFolder + QStringLiteral("/aer.dat/INVENT.FDB"); }
+    QString file(const QString& projectFolder) const { return projectFolder + QStringLiteral("/aer.dat/") + m_name; }
     bool openReportDatabase(const QString& projectFolder, int) override
     {
         try {
-            files::copyIfAbsent(m_paths.programFile(QStringLiteral("Data\\INVENT.FDB")), file(projectFolder));
+            files::copyIfAbsent(m_paths.programFile(QStringLiteral("Data\\") + m_name), file(projectFolder));
             conn.setDatabaseName(file(projectFolder));
             conn.setParams(db::standardConnectParams());
             conn.connect();
@@ -52,6 +54,7 @@ public:
 
 private:
     AppPaths& m_paths;
+    QString m_name;
 };
 
 // A connection of its own to a database file, for setting up and reading back.
@@ -112,16 +115,33 @@ struct Project {
     ref::InfoProdData prodRef;
     TDataModuleObj dm{paths, substRef, prodRef};
     InventoryFile inv{paths};
+    InventoryFile ovns{paths, "OVNS.FDB"};
 
     Project()
     {
         QDir().mkpath(program.file(QStringLiteral("Data")));
-        for (const char* t : {"OBJ.FDB", "INFO.FDB", "INVENT.FDB"})
+        for (const char* t : {"OBJ.FDB", "INFO.FDB", "INVENT.FDB", "OVNS.FDB"})
             program.copyTemplate(QLatin1String(t), QStringLiteral("Data/") + QLatin1String(t));
         QDir().mkpath(folder() + QStringLiteral("/aer.dat"));
         paths.setProjectDir(folder());
         dm.setReportDatabase(1, &inv);
+        dm.setReportDatabase(2, &ovns);
     }
+    QString stateFile(int n) const { return folder() + QStringLiteral("/aer.dat/") + stateFileName(n); }
+    // A perspective made as the editor makes one (a copy of the state before it), then changed.
+    void perspective(int n, std::initializer_list<const char*> sqls, int from = -1)
+    {
+        QVERIFY(dm.CloseState());
+        QFile::remove(stateFile(n));
+        QVERIFY(QFile::copy(stateFile(from < 0 ? n - 1 : from), stateFile(n)));
+        {
+            Direct d(stateFile(n));
+            for (const char* sql : sqls) d.exec(QString::fromUtf8(sql));
+            d.tra.commit();
+        }
+        QVERIFY(dm.OpenState(folder()));
+    }
+    QString ovnsFile() const { return ovns.file(folder()); }
     QString folder() const { return work.file(QStringLiteral("Об'єкт")); }
     QString reportFile() const { return inv.file(folder()); }
     void exec(const QString& sql)
@@ -423,4 +443,300 @@ void TestTransfer::mergeWritesOnlyWhatChanged()
 }
 
 AERIS_TEST(TestTransfer)
+
+namespace {
+
+const char* const kOvnsTables[][2] = {
+    {"SUBSTANCES", "SUBST_ID"},
+    {"PROD_SITES", "SITE_ID"},
+    {"EMISSION_SUBST", "SUBST_ID"},
+    {"EMISSION_SRC", "SITE_ID, EMISSRC_ID"},
+    {"GOU", "SITE_ID, EMISSRC_ID, GOU_NAME, GOU_NAME_P"},
+    {"EMISSION_DATA", "SITE_ID, EMISSRC_ID, SUBST_ID"},
+    {"GOU_DATA", "SITE_ID, EMISSRC_ID, GOU_NAME, GOU_NAME_P, SUBST_ID"},
+    {"NORMATIVES", "SITE_ID, EMISSRC_ID, SUBST_ID"},
+    {"PROPOSALS", "SITE_ID, EMISSRC_ID, SUBST_ID"},
+    {"MEASURES", "SITE_ID, EMISSRC_ID, MEAS_NAME"},
+    {"MEASURES_DATA", "SITE_ID, EMISSRC_ID, MEAS_NAME, SUBST_ID"},
+};
+
+QStringList ovnsDump(const QString& file)
+{
+    Direct d(file);
+    QStringList out;
+    for (const auto& [table, order] : kOvnsTables)
+        for (const QString& r : d.rows(QStringLiteral("select * from %1 order by %2").arg(QLatin1String(table), QLatin1String(order))))
+            out << QLatin1String(table) + QStringLiteral(": ") + r;
+    return out;
+}
+
+QStringList lines(std::initializer_list<const char*> l)
+{
+    QStringList out;
+    for (const char* s : l) out << QString::fromUtf8(s);
+    return out;
+}
+
+} // namespace
+
+class TestOvnsTransfer : public QObject {
+    Q_OBJECT
+private slots:
+    void oneStateGivesEqualPerspectiveColumns();
+    void statesSideBySide();
+    void damagedPerspectiveLeavesTheDatabaseAsItWas();
+    void measuresBetweenStates();
+};
+
+void TestOvnsTransfer::oneStateGivesEqualPerspectiveColumns()
+{
+    Project p;
+    p.seed();
+    // Source 1 of site 1 gets a unit without a name and a second unit named as its first.
+    for (const char* sql : {
+             "insert into GOU (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, GOU_CLASS) values (1, 1, 0, 2, 3)",
+             "insert into GOU (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, GOU_NAME) values (1, 1, 0, 3, 'Циклон')",
+             "insert into GOU_DATA (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, SUBST_ID, MGM3_IN, EFFECT) values (1, 1, 0, 2, 400100301, 7, 30)",
+             "insert into GOU_DATA (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, SUBST_ID, MGM3_IN, EFFECT) values (1, 1, 0, 3, 400100301, 8, 40)",
+         })
+        p.exec(QString::fromUtf8(sql));
+    p.reopen();
+    QVERIFY(p.dm.ExportToReportDatabase(2));
+    QVERIFY2(p.ui.messages.isEmpty(), qPrintable(p.ui.texts().join(u'\n')));
+    const int base = p.dm.GetBaseYear();
+    {
+        Direct r(p.ovnsFile());
+        QCOMPARE(r.rows(QStringLiteral("select EMISSRC_NAME, HEIGHT, HEIGHT_P, DIAMETER, DIAMETER_P, VOLUME, VOLUME_P, VELOCITY, "
+                                       "VELOCITY_P, TEMP, TEMP_C, X1, Y1 from EMISSION_SRC where SITE_ID = 1 and EMISSRC_ID = 1")),
+                 lines({"Труба котельні | 30 | 30 | 1.2 | 1.2 | 6.2 | 6.2 | 5.5 | 5.5 | 120 | 120 | 100 | 200"}));
+        QCOMPARE(r.rows(QStringLiteral("select GS, GS_P, TR, TR_P from EMISSION_DATA where SITE_ID = 1 and EMISSRC_ID = 2")),
+                 lines({"0.2 | 0.2 | 7 | 7"}));
+        // One stable name per unit, the same in the units and their efficiency rows; a repeated
+        // name stays a row of its own.
+        const QStringList units = lines({"1 | ГОУ №2 | ГОУ №2 | 3 | 3", "1 | Циклон | Циклон | 2 | 2", "1 | Циклон №2 | Циклон №2 | ∅ | ∅",
+                                         "2 | Фільтр | Фільтр | ∅ | ∅"});
+        QCOMPARE(r.rows(QStringLiteral("select EMISSRC_ID, GOU_NAME, GOU_NAME_P, GOU_CLASS, GOU_CLASS_P from GOU order by EMISSRC_ID, GOU_NAME")),
+                 units);
+        QCOMPARE(r.rows(QStringLiteral("select EMISSRC_ID, GOU_NAME, GOU_NAME_P, CONC_IN, CONC_IN_P, EFFECT, EFFECT_P from GOU_DATA "
+                                       "order by EMISSRC_ID, GOU_NAME")),
+                 lines({"1 | ГОУ №2 | ГОУ №2 | 7 | 7 | 30 | 30", "1 | Циклон | Циклон | 100 | 100 | 90 | 90",
+                        "1 | Циклон №2 | Циклон №2 | 8 | 8 | 40 | 40", "2 | Фільтр | Фільтр | 50 | 50 | 50 | 50"}));
+        // The view the module reads gives each row its unit's classes.
+        QCOMPARE(r.rows(QStringLiteral("select GOU_NAME, GOU_CLASS, GOU_CLASS_P, SUBST_NAME from GOU_DAT where EMISSRC_ID = 1 "
+                                       "order by SITE_ID, EMISSRC_ID, GOU_NAME, GOU_NAME_P, SUBST_ID")),
+                 lines({"ГОУ №2 | 3 | 3 | Азоту діоксид", "Циклон | 2 | 2 | Азоту діоксид", "Циклон №2 | ∅ | ∅ | Азоту діоксид"}));
+        QCOMPARE(r.rows(QStringLiteral("select GS_1, GS_2, GS_3, GS_4, GS_5, GS_GDV, TR_1, TR_5, TR_GDV, YEAR_GDV from NORMATIVES "
+                                       "where SITE_ID = 1 and EMISSRC_ID = 1 and SUBST_ID = 400100301")),
+                 QStringList{QStringLiteral("0.5 | 0.5 | 0.5 | 0.5 | 0.5 | 0.5 | 2 | 2 | 2 | %1").arg(base)});
+        QCOMPARE(r.scalar(QStringLiteral("select count(*) from NORMATIVES where YEAR_GDV = %1").arg(base)).toInt(), 4);
+        QCOMPARE(r.rows(QStringLiteral("select GS_1, GS_5, GS_GDV from PROPOS where SITE_ID = 2")), lines({"0.3 | 0.3 | 0.3"}));
+        // The annual emission of each substance; one the reference does not know has no limit.
+        QCOMPARE(r.rows(QStringLiteral("select SUBST_ID, TR, GDK_OBRV, DANGER_CLASS from EMIS_SUBST where SUBST_ID = 50000000123")),
+                 lines({"50000000123 | 1 | ∅ | ∅"}));
+        QCOMPARE(r.scalar(QStringLiteral("select TR from EMISSION_SUBST where SUBST_ID = 400100301")).toDouble(), 11.0);
+        QCOMPARE(r.scalar(QStringLiteral("select count(*) from MEASURES")).toInt(), 0);
+        // Without a perspective the measures are left as they are.
+        r.exec(QStringLiteral("insert into MEASURES (SITE_ID, EMISSRC_ID, MEAS_NAME, TERMIN) values (1, 1, 'Власний захід', '2030')"));
+        r.exec(QStringLiteral("insert into MEASURES_DATA (SITE_ID, EMISSRC_ID, MEAS_NAME, SUBST_ID) values (1, 1, 'Власний захід', 0)"));
+        r.tra.commit();
+    }
+    const QStringList first = ovnsDump(p.ovnsFile());
+    QVERIFY(p.dm.ExportToReportDatabase(2));
+    QCOMPARE(ovnsDump(p.ovnsFile()), first);
+}
+
+void TestOvnsTransfer::statesSideBySide()
+{
+    Project p;
+    p.seed();
+    const int base = p.dm.GetBaseYear();
+    p.perspective(1, {"update EMISSION_DATA set GS = 0.4, TY = 1.5 where SITE_ID = 1 and EMISSRC_ID = 1 and SUBST_ID = 400100301"});
+    // Two states: the perspective columns are perspective 1's, years 2-4 repeat it.
+    QVERIFY(p.dm.ExportToReportDatabase(2));
+    {
+        Direct r(p.ovnsFile());
+        QCOMPARE(r.rows(QStringLiteral("select GS, GS_P, TR, TR_P from EMISSION_DATA where SITE_ID = 1 and EMISSRC_ID = 1 and SUBST_ID = 400100301")),
+                 lines({"0.5 | 0.4 | 2 | 1.5"}));
+        QCOMPARE(r.rows(QStringLiteral("select GS_1, GS_2, GS_3, GS_5, GS_GDV, TR_GDV, YEAR_GDV from NORMATIVES "
+                                       "where SITE_ID = 1 and EMISSRC_ID = 1 and SUBST_ID = 400100301")),
+                 QStringList{QStringLiteral("0.5 | 0.4 | 0.4 | 0.4 | 0.4 | 1.5 | %1").arg(base + 1)});
+    }
+
+    // Three states: perspective 2 drops source 2, renames the unit of source 1, raises its
+    // stack and opens source 3 with a substance new to the object.
+    p.perspective(2, {
+        "update EMISSION_DATA set GS = 0.3, TY = 1 where SITE_ID = 1 and EMISSRC_ID = 1 and SUBST_ID = 400100301",
+        "delete from EMISSION_SRC where SITE_ID = 1 and EMISSRC_ID = 2",
+        "update GOU set GOU_NAME = 'Циклон-2' where SITE_ID = 1 and EMISSRC_ID = 1",
+        "update EMISSION_SRC set HEIGHT = 35 where SITE_ID = 1 and EMISSRC_ID = 1",
+        "insert into SUBSTANCES values (30000100, 'Пил')",
+        "insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, EMISSRC_NAME, HEIGHT) values (1, 3, 'Нова труба', 20)",
+        "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TY) values (1, 3, 30000100, 0.05, 0.2)",
+    });
+    QVERIFY(p.dm.ExportToReportDatabase(2));
+    QVERIFY2(p.ui.messages.isEmpty(), qPrintable(p.ui.texts().join(u'\n')));
+    {
+        Direct r(p.ovnsFile());
+        // A side without the row is empty: no value of the other state or of an earlier transfer.
+        QCOMPARE(r.rows(QStringLiteral("select SITE_ID, EMISSRC_ID, EMISSRC_NAME, HEIGHT, HEIGHT_P, VOLUME, VOLUME_P from EMISSION_SRC "
+                                       "order by SITE_ID, EMISSRC_ID")),
+                 lines({"1 | 1 | Труба котельні | 30 | 35 | 6.2 | 6.2", "1 | 2 | Вентиляція камери | ∅ | ∅ | ∅ | ∅",
+                        "1 | 3 | Нова труба | ∅ | 20 | ∅ | ∅", "2 | 1 | Труба цеху | ∅ | ∅ | ∅ | ∅"}));
+        QCOMPARE(r.rows(QStringLiteral("select EMISSRC_ID, GOU_NAME, GOU_NAME_P, GOU_CLASS, GOU_CLASS_P from GOU order by EMISSRC_ID, GOU_NAME")),
+                 lines({"1 | - | Циклон-2 | ∅ | 2", "1 | Циклон | - | 2 | ∅", "2 | Фільтр | - | ∅ | ∅"}));
+        QCOMPARE(r.rows(QStringLiteral("select EMISSRC_ID, GOU_NAME, GOU_NAME_P, CONC_IN, CONC_IN_P from GOU_DATA order by EMISSRC_ID, GOU_NAME")),
+                 lines({"1 | - | Циклон-2 | ∅ | 100", "1 | Циклон | - | 100 | ∅", "2 | Фільтр | - | 50 | ∅"}));
+        QCOMPARE(r.rows(QStringLiteral("select EMISSRC_ID, SUBST_ID, GS, GS_P from EMISSION_DATA where SITE_ID = 1 order by EMISSRC_ID, SUBST_ID")),
+                 lines({"1 | 400100301 | 0.5 | 0.3", "1 | 50000000123 | 0.1 | 0.1", "2 | 400100301 | 0.2 | ∅", "3 | 30000100 | ∅ | 0.05"}));
+        QCOMPARE(r.scalar(QStringLiteral("select SUBST_NAME from SUBSTANCES where SUBST_ID = 30000100")).toString(), QStringLiteral("Пил"));
+        // Year columns: the open state, perspectives 1 and 2, perspective 2 repeated; a year
+        // without the row emits 0; a row of a perspective alone is one row.
+        QCOMPARE(r.rows(QStringLiteral("select EMISSRC_ID, SUBST_ID, GS_1, GS_2, GS_3, GS_4, GS_5, GS_GDV, TR_GDV, YEAR_GDV - %1 "
+                                       "from NORMATIVES where SITE_ID = 1 order by EMISSRC_ID, SUBST_ID").arg(base)),
+                 lines({"1 | 400100301 | 0.5 | 0.4 | 0.3 | 0.3 | 0.3 | 0.3 | 1 | 2", "1 | 50000000123 | 0.1 | 0.1 | 0.1 | 0.1 | 0.1 | 0.1 | 1 | 0",
+                        "2 | 400100301 | 0.2 | 0.2 | 0 | 0 | 0 | 0 | 0 | 2", "3 | 30000100 | 0 | 0 | 0.05 | 0.05 | 0.05 | 0.05 | 0.2 | 2"}));
+        QCOMPARE(r.rows(QStringLiteral("select EMISSRC_ID, GS_1, GS_2, GS_3, GS_GDV from PROPOSALS where SITE_ID = 1 and SUBST_ID = 400100301 "
+                                       "order by EMISSRC_ID")),
+                 lines({"1 | 0.5 | 0.4 | 0.3 | 0.3", "2 | 0.2 | 0.2 | 0 | 0"}));
+        // The user's own column, and a value a transfer must not leave behind.
+        r.exec(QStringLiteral("update EMISSION_SRC set HOURS = 8760 where SITE_ID = 1 and EMISSRC_ID = 1"));
+        r.exec(QStringLiteral("update EMISSION_DATA set GS_P = 99 where SITE_ID = 1 and EMISSRC_ID = 2"));
+        r.exec(QStringLiteral("update NORMATIVES set GS_3 = 99 where SITE_ID = 1 and EMISSRC_ID = 2"));
+        r.tra.commit();
+    }
+
+    // A gap: perspective 1's file is gone. Year 1 falls back to the existing state, years 2-4
+    // are perspective 2; nothing attaches (and so creates) the missing file.
+    QVERIFY(QFile::remove(p.stateFile(1)));
+    QVERIFY(p.dm.ExportToReportDatabase(2));
+    QVERIFY(!QFileInfo::exists(p.stateFile(1)));
+    {
+        Direct r(p.ovnsFile());
+        QCOMPARE(r.rows(QStringLiteral("select EMISSRC_ID, GS_1, GS_2, GS_3, GS_5, GS_GDV from NORMATIVES where SITE_ID = 1 and SUBST_ID = 400100301 "
+                                       "order by EMISSRC_ID")),
+                 lines({"1 | 0.5 | 0.5 | 0.3 | 0.3 | 0.3", "2 | 0.2 | 0.2 | 0 | 0 | 0"}));
+        QCOMPARE(r.scalar(QStringLiteral("select GS_P from EMISSION_DATA where SITE_ID = 1 and EMISSRC_ID = 2")), QVariant());
+        QCOMPARE(r.scalar(QStringLiteral("select HOURS from EMISSION_SRC where SITE_ID = 1 and EMISSRC_ID = 1")).toDouble(), 8760.0);
+        // The measures compare the existing state with perspective 2 directly.
+        QCOMPARE(r.rows(QStringLiteral("select EMISSRC_ID, MEAS_NAME, cast(TERMIN as integer) - %1 from MEASURES order by EMISSRC_ID").arg(base)),
+                 lines({"1 | Модифікація джерела викиду | 2", "2 | Ліквідація джерела | 2"}));
+    }
+}
+
+void TestOvnsTransfer::damagedPerspectiveLeavesTheDatabaseAsItWas()
+{
+    Project p;
+    p.seed();
+    p.perspective(1, {"update EMISSION_DATA set TY = 1 where SITE_ID = 2"});
+    p.perspective(2, {"delete from EMISSION_SRC where SITE_ID = 1 and EMISSRC_ID = 2"});
+    QVERIFY(p.dm.ExportToReportDatabase(2));
+    {
+        Direct r(p.ovnsFile());
+        r.exec(QStringLiteral("update MEASURES_DATA set GS_NGDV = 0.15 where SITE_ID = 2"));
+        r.tra.commit();
+    }
+    const QStringList before = ovnsDump(p.ovnsFile());
+    // Site 2's technology change in year 1, the liquidation of source 2 in year 2.
+    QCOMPARE(before.filter(QStringLiteral("MEASURES_DATA: ")).size(), 2);
+    p.exec(QStringLiteral("update PROD_SITES set SITE_NAME = 'Котельня №1' where SITE_ID = 1"));
+    p.exec(QStringLiteral("update EMISSION_DATA set GS = 0.9 where SITE_ID = 2"));
+    {
+        QFile damaged(p.stateFile(2));
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(8192, 'x'));
+    }
+    QVERIFY(!p.dm.ExportToReportDatabase(2));
+    QCOMPARE(p.ui.messages.size(), 1);
+    QCOMPARE(p.ui.messages[0].caption, QStringLiteral("Помилка"));
+    QCOMPARE(p.ui.messages[0].icon, MsgIcon::Error);
+    QVERIFY2(p.ui.messages[0].text.startsWith(QStringLiteral("Помилка при відкритті стану об'єкта: ")), qPrintable(p.ui.messages[0].text));
+    QVERIFY2(p.ui.messages[0].text.contains(QStringLiteral("OBJ2.FDB")), qPrintable(p.ui.messages[0].text));
+    QCOMPARE(ovnsDump(p.ovnsFile()), before);
+    QVERIFY(!p.ovns.conn.connected());
+
+    // A missing perspective in the middle is a gap, not a failure.
+    QVERIFY(QFile::remove(p.stateFile(2)));
+    p.ui.messages.clear();
+    QVERIFY(p.dm.ExportToReportDatabase(2));
+    QVERIFY(p.ui.messages.isEmpty());
+}
+
+void TestOvnsTransfer::measuresBetweenStates()
+{
+    Project p;
+    QVERIFY(p.dm.OpenState(p.folder()));
+    const int base = p.dm.GetBaseYear();
+    for (const char* sql : {
+             "insert into PROD_SITES values (1, 'Цех')",
+             "insert into SUBSTANCES values (100100001, 'А')",
+             "insert into SUBSTANCES values (200200002, 'Б')",
+             "insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, HEIGHT) values (1, 1, 10)",
+             "insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, HEIGHT) values (1, 2, 10)",
+             "insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, HEIGHT) values (1, 3, 10)",
+             "insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, HEIGHT) values (1, 4, 10)",
+             "insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, HEIGHT) values (1, 5, 10)",
+             "insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, HEIGHT) values (1, 6, 10)",
+             "insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, HEIGHT) values (1, 7, 10)",
+             "insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, HEIGHT) values (1, 8, 10)",
+             "insert into GOU (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, VOLUME_OUT) values (1, 1, 0, 1, 10)",
+             "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TY) values (1, 1, 100100001, 1, 5)",
+             "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TY) values (1, 1, 200200002, 0.1, 1)",
+             "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TY) values (1, 2, 100100001, 0.1, 1)",
+             "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TY) values (1, 3, 100100001, 0.2, 2)",
+             "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TY) values (1, 3, 200200002, 0.3, 3)",
+             "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TY) values (1, 5, 100100001, 0.4, 4)",
+             "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TY) values (1, 6, 100100001, 0.6, 6)",
+             "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TY) values (1, 7, 100100001, 0.7, 7)",
+             "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TY) values (1, 8, 100100001, 0.8, 8)",
+             "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, EMIS_TYPE, GS, TY) values (1, 8, 200200002, 1, 0.1, 1)",
+         })
+        p.exec(QString::fromUtf8(sql));
+    p.perspective(1, {
+        // 1: less emitted behind a larger unit; 2: a taller stack alone; 3 and 4 (no emissions)
+        // liquidated; 5: a technology change; 6: a new unit; 7: a new stack and less emitted;
+        // 8: only its emission of another type changes; 9 is new.
+        "update EMISSION_DATA set TY = 3 where SITE_ID = 1 and EMISSRC_ID = 1 and SUBST_ID = 100100001",
+        "update GOU set VOLUME_OUT = 20 where SITE_ID = 1 and EMISSRC_ID = 1",
+        "update EMISSION_SRC set HEIGHT = 12 where SITE_ID = 1 and EMISSRC_ID = 2",
+        "delete from EMISSION_SRC where SITE_ID = 1 and EMISSRC_ID in (3, 4)",
+        "update EMISSION_DATA set GS = 0.3, TY = 3 where SITE_ID = 1 and EMISSRC_ID = 5",
+        "insert into GOU (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, VOLUME_OUT) values (1, 6, 0, 1, 5)",
+        "update EMISSION_DATA set TY = 5 where SITE_ID = 1 and EMISSRC_ID = 6",
+        "update EMISSION_SRC set HEIGHT = 11 where SITE_ID = 1 and EMISSRC_ID = 7",
+        "update EMISSION_DATA set TY = 6 where SITE_ID = 1 and EMISSRC_ID = 7",
+        "update EMISSION_DATA set TY = 2 where SITE_ID = 1 and EMISSRC_ID = 8 and EMIS_TYPE = 1",
+        "insert into EMISSION_SRC (SITE_ID, EMISSRC_ID) values (1, 9)",
+        "insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, GS, TY) values (1, 9, 100100001, 1, 1)",
+    });
+    p.perspective(2, {"update EMISSION_DATA set GS = 0.2, TY = 2 where SITE_ID = 1 and EMISSRC_ID = 5"});
+    QVERIFY(p.dm.ExportToReportDatabase(2));
+    QVERIFY2(p.ui.messages.isEmpty(), qPrintable(p.ui.texts().join(u'\n')));
+    const QString y1 = QString::number(base + 1), y2 = QString::number(base + 2);
+    const QString measuresSql = QStringLiteral("select EMISSRC_ID, MEAS_NAME, TERMIN, SUBST_ID, GS_BEF, GS_AFT, TR_EFF, GS_NGDV from MEASURES_DAT "
+                                               "order by SITE_ID, EMISSRC_ID, MEAS_NAME, SUBST_ID");
+    const QStringList expected = lines({
+        "1 | Модифікація/введення нових ГОУ | Y1 | 100100001 | 1 | 1 | 2 | ∅",
+        "3 | Ліквідація джерела | Y1 | 100100001 | 0.2 | 0 | 2 | ∅",
+        "3 | Ліквідація джерела | Y1 | 200200002 | 0.3 | 0 | 3 | ∅",
+        "4 | Ліквідація джерела | Y1 | 0 | 0 | 0 | 0 | ∅",
+        "5 | Зміна у технологічному процесі | Y1 | 100100001 | 0.4 | 0.3 | 1 | ∅",
+        "5 | Зміна у технологічному процесі №2 | Y2 | 100100001 | 0.3 | 0.2 | 1 | ∅",
+        "6 | Модифікація/введення нових ГОУ | Y1 | 100100001 | 0.6 | 0.6 | 1 | ∅",
+        "7 | Модифікація джерела викиду | Y1 | 100100001 | 0.7 | 0.7 | 1 | ∅",
+    }).replaceInStrings(QStringLiteral("Y1"), y1).replaceInStrings(QStringLiteral("Y2"), y2);
+    QCOMPARE(Direct(p.ovnsFile()).rows(measuresSql), expected);
+
+    // The user's permitted emission of a measure survives the next transfer's rebuild.
+    {
+        Direct r(p.ovnsFile());
+        r.exec(QStringLiteral("update MEASURES_DAT set GS_NGDV = 0.25 where EMISSRC_ID = 5 and MEAS_NAME = 'Зміна у технологічному процесі №2'"));
+        r.tra.commit();
+    }
+    QVERIFY(p.dm.ExportToReportDatabase(2));
+    QStringList kept = expected;
+    kept[5].replace(QStringLiteral("| ∅"), QStringLiteral("| 0.25"));
+    QCOMPARE(Direct(p.ovnsFile()).rows(measuresSql), kept);
+}
+
+AERIS_TEST(TestOvnsTransfer)
 #include "tst_transfer.moc"
