@@ -7,6 +7,7 @@
 #include "u_batchmessages.h"
 
 #include "d_inv.h"
+#include "d_ovns.h"
 #include "d_obj.h"
 #include "u_files.h"
 #include "u_history.h"
@@ -77,7 +78,8 @@ int cmdTransfer(Context& ctx, const QStringList& a)
     obj::TDataModuleObj dm(ctx.paths, subst, prod);
     dm.selectedState = [state] { return state; };
     reports::TDataModuleInv inv(ctx.paths, subst, prod);
-    obj::ReportDatabase* const byKind[] = {nullptr, &inv, nullptr, nullptr};
+    reports::TDataModuleOvns ovns(ctx.paths);
+    obj::ReportDatabase* const byKind[] = {nullptr, &inv, &ovns, nullptr};
     for (int kind = 1; kind <= 3; ++kind) dm.setReportDatabase(kind, byKind[kind]);
     if (!dm.OpenState(folder)) return 1; // it has told why
     bool done = true;
@@ -90,11 +92,17 @@ int cmdTransfer(Context& ctx, const QStringList& a)
     for (int kind : target->kinds) {
         obj::ReportDatabase* report = byKind[kind];
         if (!report->openReportDatabase(folder, state)) continue;
-        for (const obj::TableTransfer& t : obj::transferTables(kind)) {
-            const QString table = QString::fromLatin1(t.table);
+        QStringList tables;
+        if (kind == 2) {
+            for (const char* t : {"SUBSTANCES", "PROD_SITES", "EMISSION_SUBST", "EMISSION_SRC", "GOU", "EMISSION_DATA", "GOU_DATA",
+                                  "NORMATIVES", "PROPOSALS", "MEASURES", "MEASURES_DATA"})
+                tables << QString::fromLatin1(t);
+        } else {
+            for (const obj::TableTransfer& t : obj::transferTables(kind)) tables << QString::fromLatin1(t.table);
+        }
+        for (const QString& table : tables)
             ctx.out << table << u'\t'
                     << db::Statement(report->reportTransaction(), QStringLiteral("select count(*) from ") + table).scalar().toInt() << Qt::endl;
-        }
         report->closeReportDatabase();
     }
     return 0;
@@ -107,7 +115,8 @@ std::vector<Command> transferCommands()
     return {
         {QStringLiteral("transfer"), QStringLiteral("<каталог> inv|ovns|calc|all [--state n]"),
          QStringLiteral("перенести дані стану n (типово 0 - існуючий) до звітної бази, як пункти меню \"Експорт\" редактора "
-                        "викидів, і показати кількість рядків її таблиць; поки що лише inv - інвентаризація"),
+                        "викидів, і показати кількість рядків її таблиць: inv - інвентаризація, ovns - ОВНС (з перспективами, "
+                        "нормативами і заходами); calc і all поки що відхиляються, доки немає перенесення до бази розсіювання"),
          2, cmdTransfer},
     };
 }

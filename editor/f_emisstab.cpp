@@ -188,10 +188,11 @@ TFormEmissTab::TFormEmissTab(ProjectSession& project, obj::TDataModuleObj& dm, T
         }
         QAction* a = PopupMenuExport->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(name));
-        // The inventory transfer is here; the others come with their own parts of the program.
-        const bool inventory = qstrcmp(name, "N1") == 0;
-        a->setEnabled(inventory);
-        if (inventory) connect(a, &QAction::triggered, this, [this] { guarded([this] { m_logic.exportToReports(1); }); });
+        // The inventory and impact-assessment transfers are here; the dispersion one comes with
+        // its own part of the program.
+        const int kind = qstrcmp(name, "N1") == 0 ? 1 : qstrcmp(name, "N2") == 0 ? 2 : 0;
+        a->setEnabled(kind != 0);
+        if (kind) connect(a, &QAction::triggered, this, [this, kind] { guarded([this, kind] { m_logic.exportToReports(kind); }); });
     }
     auto popup = [this](QToolButton* b, QMenu* m) { m->popup(b->mapToGlobal(QPoint(b->width(), b->height()))); };
     connect(SpeedButtonImport, &QToolButton::clicked, this, [=] { popup(SpeedButtonImport, PopupMenuImport); });

@@ -5,6 +5,7 @@
 #include "f_sel_others.h"
 #include "f_sel_subst.h"
 #include "d_inv.h"
+#include "d_ovns.h"
 #include "f_i_title.h"
 #include "d_obj.h"
 #include "f_pickers.h"
@@ -69,10 +70,15 @@ TMainForm::TMainForm(AppPaths& paths, QWidget* parent)
     m_dmObj->selectedState = [this] { return m_project.selectedState(); };
     m_dmInv = std::make_unique<reports::TDataModuleInv>(m_paths, *m_infoSubstData, *m_infoProdData);
     m_dmObj->setReportDatabase(1, m_dmInv.get());
+    m_dmOvns = std::make_unique<reports::TDataModuleOvns>(m_paths);
+    m_dmObj->setReportDatabase(2, m_dmOvns.get());
     buildBar();
     connect(&m_project, &ProjectSession::projectChanged, this, &TMainForm::updateCaption);
     // A closed or other project's report database is not kept attached.
-    connect(&m_project, &ProjectSession::projectChanged, this, [this] { m_dmInv->CloseInventoryDatabase(); });
+    connect(&m_project, &ProjectSession::projectChanged, this, [this] {
+        m_dmInv->CloseInventoryDatabase();
+        m_dmOvns->CloseImpactDatabase();
+    });
 
     m_formFiles = new TFormFiles(*this);
     m_formInfoSubst = new TFormInfoSubst(*m_infoSubstData);
@@ -422,7 +428,8 @@ bool TMainForm::OpenModuleDatabase(int kind)
     if (!m_project.isOpen()) return false;
     switch (kind) {
     case 1: return m_dmInv->OpenInventoryDatabase(ProjectPath());
-    default: return false; // the impact-assessment and dispersion modules are not part of the program yet
+    case 2: return m_dmOvns->OpenImpactDatabase(ProjectPath());
+    default: return false; // the dispersion module is not part of the program yet
     }
 }
 

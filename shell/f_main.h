@@ -23,6 +23,7 @@ namespace reports {
 class TFormTable;
 class TFormInvTitle;
 class TDataModuleInv;
+class TDataModuleOvns;
 class PickerPort;
 } // namespace reports
 class TFormSelSubst;
@@ -104,6 +105,7 @@ public:
     TFormInfoProd& formInfoProd() { return *m_formInfoProd; }
     obj::TDataModuleObj& dataModuleObj() { return *m_dmObj; }
     reports::TDataModuleInv& dataModuleInv() { return *m_dmInv; }
+    reports::TDataModuleOvns& dataModuleOvns() { return *m_dmOvns; }
     // Docks a window unless it is shown already, then runs its entry operation.
     void dock(QWidget* form, const std::function<bool()>& isShown, const std::function<void()>& enter);
     TFormCreate& formCreate() { return *m_formCreate; }
@@ -146,6 +148,7 @@ private:
     std::unique_ptr<ref::InfoProdData> m_infoProdData;
     std::unique_ptr<obj::TDataModuleObj> m_dmObj;
     std::unique_ptr<reports::TDataModuleInv> m_dmInv;
+    std::unique_ptr<reports::TDataModuleOvns> m_dmOvns;
     // The report modules' way to the picker windows (which the main window owns).
     std::unique_ptr<reports::PickerPort> m_pickers;
     TFormFiles* m_formFiles = nullptr;

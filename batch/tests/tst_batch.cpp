@@ -162,7 +162,7 @@ void TestBatch::transferToTheInventory()
 {
     Run r;
     QDir().mkpath(r.program.file(QStringLiteral("Data")));
-    for (const char* t : {"INFO.FDB", "OBJ.FDB", "INVENT.FDB"})
+    for (const char* t : {"INFO.FDB", "OBJ.FDB", "INVENT.FDB", "OVNS.FDB"})
         r.program.copyTemplate(QLatin1String(t), QStringLiteral("Data/") + QLatin1String(t));
     const QString f = r.work.file(QStringLiteral("p"));
     QCOMPARE(r.exec({QStringLiteral("new"), f, QStringLiteral("P")}), 0);
@@ -220,8 +220,24 @@ void TestBatch::transferToTheInventory()
         c.disconnect();
     }
 
-    // The other reports' transfers are not there yet: refused before anything is opened.
-    for (const char* kind : {"ovns", "calc", "all"}) {
+    // The impact assessment: the existing state beside perspective 1, which drops source 2.
+    QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("ovns")}), 0);
+    QCOMPARE(r.err, QStringLiteral("Експорт: Експорт завершено\n"));
+    QCOMPARE(r.out, QStringLiteral("SUBSTANCES\t1\nPROD_SITES\t1\nEMISSION_SUBST\t1\nEMISSION_SRC\t2\nGOU\t0\nEMISSION_DATA\t2\n"
+                                   "GOU_DATA\t0\nNORMATIVES\t2\nPROPOSALS\t2\nMEASURES\t1\nMEASURES_DATA\t1\n"));
+    // A damaged perspective stops it with the cause, and the command fails.
+    {
+        QFile damaged(f + QStringLiteral("/aer.dat/OBJ1.FDB"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(4096, 'x'));
+    }
+    QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("ovns")}), 1);
+    QVERIFY2(r.err.startsWith(QStringLiteral("Помилка: ")) && r.err.contains(QStringLiteral("OBJ1.FDB")), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QStringLiteral("Експорт завершено")), qPrintable(r.err));
+
+    // The dispersion transfer is not there yet: refused before anything is opened, and "all"
+    // with it (nothing is transferred unless all of it can be).
+    for (const char* kind : {"calc", "all"}) {
         QCOMPARE(r.exec({QStringLiteral("transfer"), f, QLatin1String(kind)}), 1);
         QVERIFY2(r.err.contains(QStringLiteral("ще не передбачено")), qPrintable(r.err));
     }

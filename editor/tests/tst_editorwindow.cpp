@@ -81,11 +81,12 @@ public:
     db::Connection conn;
     db::Transaction tra{conn, db::TxReadCommitted | db::TxRecVersion | db::TxNoWait};
     QString file;
+    QString name = QStringLiteral("INVENT.FDB");
     bool openReportDatabase(const QString& projectFolder, int) override
     {
-        file = projectFolder + QStringLiteral("/aer.dat/INVENT.FDB");
+        file = projectFolder + QStringLiteral("/aer.dat/") + name;
         try {
-            files::copyIfAbsent(test::builtProgramDir() + QStringLiteral("/Data/INVENT.FDB"), file);
+            files::copyIfAbsent(test::builtProgramDir() + QStringLiteral("/Data/") + name, file);
             conn.setDatabaseName(file);
             conn.setParams(db::standardConnectParams());
             conn.connect();
@@ -455,14 +456,32 @@ void TestEditorWindow::damagedStateIsToldNotShownRaw()
 void TestEditorWindow::exportMenuTransfersTheInventory()
 {
     Window w;
-    InventoryFile inv;
+    InventoryFile inv, ovns;
+    ovns.name = QStringLiteral("OVNS.FDB");
     w.dm.setReportDatabase(1, &inv);
+    w.dm.setReportDatabase(2, &ovns);
     w.exec(QStringLiteral("insert into PROD_SITES values (1, 'М')"));
     w.exec(QStringLiteral("insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, EMISSRC_NAME) values (1, 1, 'Труба')"));
     w.form->logic().ReopenObjectData();
     auto item = [&](const char* name) { return w.form->PopupMenuExport->findChild<QAction*>(QLatin1String(name)); };
-    for (const char* later : {"N2", "N3", "N5", "N6"}) QVERIFY2(!item(later)->isEnabled(), later);
+    for (const char* later : {"N3", "N5", "N6"}) QVERIFY2(!item(later)->isEnabled(), later);
     QVERIFY(item("N1")->isEnabled());
+    // "ОВНС" goes the same way into the impact-assessment database.
+    QVERIFY(item("N2")->isEnabled());
+    item("N2")->trigger();
+    QCOMPARE(w.ui.texts(), QStringList{QStringLiteral("Експорт завершено")});
+    {
+        db::Connection c;
+        c.setDatabaseName(ovns.file);
+        c.setParams(db::standardConnectParams());
+        c.connect();
+        db::Transaction t(c);
+        t.start();
+        QCOMPARE(db::Statement(t, QStringLiteral("select EMISSRC_NAME from EMISSION_SRC")).scalar().toString(), QStringLiteral("Труба"));
+        t.rollback();
+        c.disconnect();
+    }
+    w.ui.clear();
     item("N1")->trigger();
     QCOMPARE(w.ui.texts(), QStringList{QStringLiteral("Експорт завершено")});
     QCOMPARE(w.ui.messages[0].caption, QStringLiteral("Експорт"));

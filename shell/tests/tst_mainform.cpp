@@ -5,6 +5,7 @@
 #include "f_infosubst.h"
 #include "f_progress.h"
 #include "d_inv.h"
+#include "d_ovns.h"
 #include "f_i_title.h"
 #include "f_table.h"
 #include "u_datagrid.h"
@@ -68,6 +69,7 @@ private slots:
     void manualOpensOnlyWhenPresent();
     void referenceWindowsDockAndClose();
     void inventoryButtonsShowTheTables();
+    void impactDatabaseFollowsTheProject();
     void unsavedTableIsAskedAbout();
 };
 
@@ -547,6 +549,26 @@ void TestMainForm::inventoryButtonsShowTheTables()
     QVERIFY(!w.main.taskButton(QStringLiteral("SpeedButtonOvnsSrc"))->isEnabled());
     QVERIFY(w.main.project().closeProject());
     QVERIFY(!w.main.dataModuleInv().InventoryOpen);
+}
+
+// The impact-assessment database is made from its template for the open project, handed to the
+// object module's transfer, and closed with the project.
+void TestMainForm::impactDatabaseFollowsTheProject()
+{
+    Window w;
+    QDir().mkpath(w.program.file(QStringLiteral("Data")));
+    w.program.copyTemplate(QStringLiteral("OVNS.FDB"), QStringLiteral("Data/OVNS.FDB"));
+    QVERIFY(!w.main.OpenModuleDatabase(2)); // no project
+    const QString f = w.work.file(QStringLiteral("p"));
+    QVERIFY(w.main.project().createProject(f, QStringLiteral("P")));
+    QVERIFY(w.main.project().openProject(f));
+    QVERIFY(w.main.OpenModuleDatabase(2));
+    QVERIFY(w.main.dataModuleOvns().ImpactOpen);
+    QVERIFY(QFileInfo::exists(f + QStringLiteral("/aer.dat/OVNS.FDB")));
+    QCOMPARE(db::Statement(w.main.dataModuleOvns().IBTransaction, QStringLiteral("select count(*) from MEASURES_DAT")).scalar().toInt(), 0);
+    QVERIFY(w.main.project().closeProject());
+    QVERIFY(!w.main.dataModuleOvns().ImpactOpen);
+    QVERIFY(!w.main.dataModuleOvns().IBDatabase.connected());
 }
 
 // A table changed and not saved is not dropped by leaving it: the user saves, drops or stays.
