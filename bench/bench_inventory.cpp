@@ -1,10 +1,14 @@
 // The inventory with a large object: N sources with 20 emissions each and 2 evolving sources
 // each, for N = 1000 (20 000 rows of table 2.2) and N = 2000. Times the transfer into an empty
 // inventory database, the same transfer repeated with nothing changed, and one after 100
-// emissions changed and a source was deleted; prints the figures of both sizes.
+// emissions changed and a source was deleted; prints the figures of both sizes. Then the
+// impact-assessment transfer of the same object beside a perspective (100 emissions changed, a
+// source deleted): the open state and the perspective side by side, the permitted emissions of
+// four years and the measures, into an empty database and repeated.
 //   build/bench/bench_inventory
 
 #include "d_inv.h"
+#include "d_ovns.h"
 #include "d_obj.h"
 #include "u_fbclient.h"
 #include "u_files.h"
@@ -16,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -124,6 +129,41 @@ Figures transferFigures(AppPaths& paths, const QString& folder, int sources)
     return f;
 }
 
+Figures ovnsFigures(AppPaths& paths, const QString& folder)
+{
+    Figures f;
+    const QString perspective = folder + QStringLiteral("/aer.dat/OBJ1.FDB");
+    QFile::remove(perspective);
+    if (!QFile::copy(folder + QStringLiteral("/aer.dat/OBJ.FDB"), perspective)) return f;
+    {
+        db::Connection c;
+        c.setDatabaseName(perspective);
+        c.setParams(db::standardConnectParams());
+        c.connect();
+        db::Transaction t(c);
+        t.start();
+        db::Statement(t, QStringLiteral("update EMISSION_DATA set GS = GS / 2, TY = TY / 2 where SITE_ID = 1 and EMISSRC_ID <= 5")).execute();
+        db::Statement(t, QStringLiteral("delete from EMISSION_SRC where SITE_ID = 1 and EMISSRC_ID = 7")).execute();
+        t.commit();
+        c.disconnect();
+    }
+    paths.setProjectDir(folder);
+    ref::InfoSubstData substRef;
+    ref::InfoProdData prodRef;
+    obj::TDataModuleObj dm(paths, substRef, prodRef);
+    reports::TDataModuleOvns ovns(paths);
+    dm.setReportDatabase(2, &ovns);
+    if (!dm.OpenState(folder)) return f;
+    QElapsedTimer timer;
+    timer.start();
+    if (!dm.ExportToReportDatabase(2)) return f;
+    f.first = ms(timer);
+    if (!dm.ExportToReportDatabase(2)) return f;
+    f.repeated = ms(timer);
+    dm.CloseState();
+    return f;
+}
+
 // Table 2.2 of the transferred inventory in the viewer's grid: shown (defined and filled), saved
 // unchanged, saved with 100 cells changed (each save applies, commits, reloads and fills again),
 // and printed when the printed form is there.
@@ -177,7 +217,7 @@ int main(int argc, char** argv)
     AppPaths paths(program.path());
     QDir().mkpath(program.filePath(QStringLiteral("Data")));
     const QString built = QStringLiteral(AERIS_PROGRAM_DIR) + QStringLiteral("/Data/");
-    for (const char* t : {"OBJ.FDB", "INFO.FDB", "INVENT.FDB"})
+    for (const char* t : {"OBJ.FDB", "INFO.FDB", "INVENT.FDB", "OVNS.FDB"})
         files::copyIfAbsent(built + QLatin1String(t), program.filePath(QStringLiteral("Data/") + QLatin1String(t)));
 
     std::printf("transfer to the inventory (ms)      first   repeated   100 changed + 1 deleted\n");
@@ -191,6 +231,11 @@ int main(int argc, char** argv)
         const ViewerFigures v = viewerFigures(paths, work.filePath(QStringLiteral("p%1").arg(sources)));
         std::printf("%5d rows%s:              %10.1f %16.1f %18.1f %10s\n", v.rows, v.saved ? "" : " (not saved)", v.open, v.unchanged,
                     v.changed, v.print < 0 ? "-" : qPrintable(QString::number(v.print, 'f', 1)));
+    }
+    std::printf("\nimpact assessment with a perspective (ms)   first   repeated\n");
+    for (int sources : {1000, 2000}) {
+        const Figures f = ovnsFigures(paths, work.filePath(QStringLiteral("p%1").arg(sources)));
+        std::printf("%5d sources, %5d emissions, 2 states: %9.1f %10.1f\n", sources, sources * kSubstances, f.first, f.repeated);
     }
     db::shutdownClient();
     return 0;
