@@ -5,6 +5,7 @@
 #include "u_objschema.h"
 #include "u_paths.h"
 #include "u_refdata.h"
+#include "u_reportfile.h"
 
 #include <QFileInfo>
 
@@ -85,28 +86,18 @@ db::Dataset* TDataModuleInv::tableDataset(int number)
 
 QString TDataModuleInv::databaseFile(const QString& projectFolder) const
 {
-    return files::findNoCase(files::resolve(projectFolder, obj::kProjectDataDir), QStringLiteral("INVENT.FDB"));
+    return reportDatabaseFile(projectFolder, QStringLiteral("INVENT.FDB"));
 }
 
 bool TDataModuleInv::OpenInventoryDatabase(const QString& projectFolder)
 {
     CloseInventoryDatabase();
-    m_openError.clear();
-    try {
-        const QString file = databaseFile(projectFolder);
-        if (!QFileInfo::exists(file) && !files::copyIfAbsent(m_paths.programFile(QStringLiteral("Data\\INVENT.FDB")), file))
-            throw IoError(QStringLiteral("не вдалося створити файл %1 із шаблону").arg(file));
-        IBDatabase.setDatabaseName(file);
-        IBDatabase.setParams(db::standardConnectParams());
-        IBDatabase.connect();
-        IBTransaction.start();
-    } catch (const Error& e) {
-        m_openError = e.message();
+    if (!attachReportDatabase(m_paths, IBDatabase, IBTransaction, projectFolder, QStringLiteral("INVENT.FDB"), m_openError)) {
         CloseInventoryDatabase();
         return false;
     }
-    InventoryOpen = IBDatabase.connected() && IBTransaction.active();
-    return InventoryOpen;
+    InventoryOpen = true;
+    return true;
 }
 
 bool TDataModuleInv::CloseInventoryDatabase()

@@ -4,6 +4,7 @@
 #include "u_files.h"
 #include "u_objschema.h"
 #include "u_paths.h"
+#include "u_reportfile.h"
 
 #include <QFileInfo>
 
@@ -20,28 +21,18 @@ TDataModuleOvns::~TDataModuleOvns() { CloseImpactDatabase(); }
 
 QString TDataModuleOvns::databaseFile(const QString& projectFolder) const
 {
-    return files::findNoCase(files::resolve(projectFolder, obj::kProjectDataDir), QStringLiteral("OVNS.FDB"));
+    return reportDatabaseFile(projectFolder, QStringLiteral("OVNS.FDB"));
 }
 
 bool TDataModuleOvns::OpenImpactDatabase(const QString& projectFolder)
 {
     CloseImpactDatabase();
-    m_openError.clear();
-    try {
-        const QString file = databaseFile(projectFolder);
-        if (!QFileInfo::exists(file) && !files::copyIfAbsent(m_paths.programFile(QStringLiteral("Data\\OVNS.FDB")), file))
-            throw IoError(QStringLiteral("не вдалося створити файл %1 із шаблону").arg(file));
-        IBDatabase.setDatabaseName(file);
-        IBDatabase.setParams(db::standardConnectParams());
-        IBDatabase.connect();
-        IBTransaction.start();
-    } catch (const Error& e) {
-        m_openError = e.message();
+    if (!attachReportDatabase(m_paths, IBDatabase, IBTransaction, projectFolder, QStringLiteral("OVNS.FDB"), m_openError)) {
         CloseImpactDatabase();
         return false;
     }
-    ImpactOpen = IBDatabase.connected() && IBTransaction.active();
-    return ImpactOpen;
+    ImpactOpen = true;
+    return true;
 }
 
 bool TDataModuleOvns::CloseImpactDatabase()
