@@ -1,13 +1,10 @@
 #include "d_inv.h"
 
 #include "u_error.h"
-#include "u_files.h"
-#include "u_objschema.h"
 #include "u_paths.h"
 #include "u_refdata.h"
 #include "u_reportfile.h"
 
-#include <QFileInfo>
 
 namespace aeris::reports {
 namespace {

@@ -1,12 +1,9 @@
 #include "d_ovns.h"
 
 #include "u_error.h"
-#include "u_files.h"
-#include "u_objschema.h"
 #include "u_paths.h"
 #include "u_reportfile.h"
 
-#include <QFileInfo>
 
 namespace aeris::reports {
 
