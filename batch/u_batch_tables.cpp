@@ -173,13 +173,21 @@ bool readCode(Context& ctx, const QString& arg, int& code)
     return false;
 }
 
+// The project folder, the table code and the options that follow the other arguments; the
+// exit status of a refusal (1 a bad project or code, 2 bad options), 0 when all were read.
+int readTableArgs(Context& ctx, const QStringList& a, int optionsAt, QString& folder, int& code, Options& o)
+{
+    if (!readProject(ctx, a[0], folder) || !readCode(ctx, a[1], code)) return 1;
+    o = readOptions(ctx, a.mid(optionsAt));
+    return o.ok ? 0 : 2;
+}
+
 int cmdTable(Context& ctx, const QStringList& a)
 {
     QString folder;
     int code = 0;
-    if (!readProject(ctx, a[0], folder) || !readCode(ctx, a[1], code)) return 1;
-    const Options o = readOptions(ctx, a.mid(2));
-    if (!o.ok) return 2;
+    Options o;
+    if (const int refused = readTableArgs(ctx, a, 2, folder, code, o)) return refused;
     MessagesTo messages(ctx.err);
     Reports rep(ctx, folder);
     reports::TableGrid grid;
@@ -231,9 +239,8 @@ int cmdTableSave(Context& ctx, const QStringList& a)
 {
     QString folder;
     int code = 0;
-    if (!readProject(ctx, a[0], folder) || !readCode(ctx, a[1], code)) return 1;
-    const Options o = readOptions(ctx, a.mid(3));
-    if (!o.ok) return 2;
+    Options o;
+    if (const int refused = readTableArgs(ctx, a, 3, folder, code, o)) return refused;
     std::vector<QStringList> rows;
     if (!readRows(ctx, a[2], rows)) return 1;
     MessagesTo messages(ctx.err);
@@ -269,9 +276,8 @@ int cmdPrint(Context& ctx, const QStringList& a)
 {
     QString folder;
     int code = 0;
-    if (!readProject(ctx, a[0], folder) || !readCode(ctx, a[1], code)) return 1;
-    const Options o = readOptions(ctx, a.mid(2));
-    if (!o.ok) return 2;
+    Options o;
+    if (const int refused = readTableArgs(ctx, a, 2, folder, code, o)) return refused;
     MessagesTo messages(ctx.err);
     Reports rep(ctx, folder);
     int number = 0;
