@@ -272,10 +272,33 @@ int cmdTableSave(Context& ctx, const QStringList& a)
     return 1;
 }
 
+// The inventory's title page ("титул"), printed as its page prints it.
+int printInventoryTitle(Context& ctx, const QString& folder)
+{
+    MessagesTo messages(ctx.err);
+    Reports rep(ctx, folder);
+    if (!rep.inv().OpenInventoryDatabase(folder)) {
+        ctx.err << QStringLiteral("Помилка: звітна база проекту не відкривається: ") << rep.inv().openError() << Qt::endl;
+        return 1;
+    }
+    rep.inv().lastDocument.clear();
+    rep.inv().PrintTitle();
+    if (rep.inv().lastDocument.isEmpty()) {
+        ctx.err << QStringLiteral("Помилка: титульний аркуш не створено") << Qt::endl;
+        return 1;
+    }
+    ctx.out << QDir::toNativeSeparators(rep.inv().lastDocument) << Qt::endl;
+    return 0;
+}
+
 int cmdPrint(Context& ctx, const QStringList& a)
 {
     QString folder;
     int code = 0;
+    if (a[1] == QLatin1String("title")) {
+        if (!readProject(ctx, a[0], folder)) return 1;
+        return printInventoryTitle(ctx, folder);
+    }
     Options o;
     if (const int refused = readTableArgs(ctx, a, 2, folder, code, o)) return refused;
     MessagesTo messages(ctx.err);
@@ -316,7 +339,8 @@ std::vector<Command> tableCommands()
                         "переглядача; код виходу 0 лише коли таблицю збережено"),
          3, cmdTableSave},
         {QStringLiteral("print"), QStringLiteral("<каталог> <код> [--state n]"),
-         QStringLiteral("друкована версія таблиці: документ у каталозі out проекту (не відкривається); виводить шлях до нього"), 2,
+         QStringLiteral("друкована версія таблиці (код title - титульний аркуш інвентаризації): документ у каталозі out "
+                        "проекту (не відкривається); виводить шлях до нього"), 2,
          cmdPrint},
     };
 }

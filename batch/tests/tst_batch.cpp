@@ -362,6 +362,9 @@ void TestBatch::tablesOnTheCommandLine()
     QVERIFY2(doc.endsWith(QStringLiteral("inv_22.rtf")) && QFileInfo(doc).absolutePath() == QDir(f).filePath(QStringLiteral("out")),
              qPrintable(doc));
     QVERIFY(QFileInfo(doc).size() > 0);
+    // The inventory's title page prints the same way.
+    QCOMPARE(r.exec({QStringLiteral("print"), f, QStringLiteral("title")}), 0);
+    QVERIFY2(r.out.trimmed().endsWith(QStringLiteral("inv_title.rtf")), qPrintable(r.out));
 
     // Codes without a table, a folder without a project, an option the table does not have.
     QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("99")}), 1);
