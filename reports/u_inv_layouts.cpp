@@ -10,7 +10,7 @@ namespace aeris::reports {
 namespace {
 
 // Таблиця 2.1: 16 columns, 2 header rows.
-const InvColumn k21[] = {
+const LayoutColumn k21[] = {
     {"PROD_SUM", 80, {"Виробництво", nullptr}, 2, 0},
     {"EMISSRC_ID", 40, {"№\r\nдже-\r\nрела\r\nвикиду", nullptr}, 2, 1},
     {"VENT_ID", 40, {"№\r\nвент.\r\nуста-\r\nновки", nullptr}, 2, 3},
@@ -29,7 +29,7 @@ const InvColumn k21[] = {
     {"METHOD", 80, {"Методика\r\nвизначення\r\nпоказників", nullptr}, 2, 9},
 };
 // Таблиця 2.2: 19 columns, 3 header rows.
-const InvColumn k22[] = {
+const LayoutColumn k22[] = {
     {"EMISSRC_ID", 40, {"№\r\nджер.", "ви-\r\nкиду", nullptr}, 10, 0},
     {"EMISSRC_NAME", 60, {"Наймену-\r\nвання", "джерела", nullptr}, 10, 0},
     {"HEIGHT", 50, {"Висота\r\nджер.,", "  м", nullptr}, 10, 0},
@@ -51,7 +51,7 @@ const InvColumn k22[] = {
     {"METHOD", 80, {"Методика\r\nвизначення", "показників", nullptr}, 10, 12},
 };
 // Таблиця 2.3: 18 columns, 2 header rows.
-const InvColumn k23[] = {
+const LayoutColumn k23[] = {
     {"EMISSRC_ID", 40, {"№\r\nджер.", "ви-\r\nкиду"}, 2, 0},
     {"VENT_ID", 40, {"№\r\nвент.", "сис-\r\nтеми"}, 2, 1},
     {"CHAIN_POS", 40, {"№\r\nГОУ в", "техн.\r\nланц."}, 2, 2},
@@ -72,7 +72,7 @@ const InvColumn k23[] = {
     {"CONTROL", 80, {"Прилади\r\nконтролю", nullptr}, 2, 11},
 };
 // Таблиця 2.4: 12 columns, 2 header rows.
-const InvColumn k24[] = {
+const LayoutColumn k24[] = {
     {"PROD_SUM", 80, {"Виробництво", nullptr}, 2, 0},
     {"PRODUCT_SUM", 80, {"        Продукція,", "Код, Найменування"}, 1, 1},
     {"PRODUCT_UNIT", 50, {"що випус", "Одиниця\r\n виміру"}, 1, 1},
@@ -86,20 +86,72 @@ const InvColumn k24[] = {
     {"EMIS_FACT", 60, {nullptr, "Фактичний\r\n  викид"}, 0, 7},
     {"SPEC_SUM", 80, {"Питомий викид", "на одиницю\r\nпродукції"}, 2, 7},
 };
-const InvTable kTables[] = {
+const TableLayout kTables[] = {
     {21, "Характеристика джерел утворення", "Таблиця 2.1", 2, {56, 32}, k21},
     {22, "Характеристика джерел викиду", "Таблиця 2.2", 3, {30, 56, 16}, k22},
     {23, "Характеристика газоочисних установок", "Таблиця 2.3", 2, {32, 32}, k23},
     {24, "Характеристика викиду забруднюючих речовин від основних виробництв", "Таблиця 2.4", 2, {16, 32}, k24},
 };
 
+
+const TableKey kKeys[] = {
+    {{1, 3, 9}, {{"SITE_ID", KeyFrom::Site, -1}, {"EMISSRC_ID", KeyFrom::Number, 1}, {"EVOLSRC_ID", KeyFrom::SecondNumber, 3},
+                 {"SUBST_ID", KeyFrom::SubstCode, 9}}},
+    {{0, 12}, {{"SITE_ID", KeyFrom::Site, -1}, {"EMISSRC_ID", KeyFrom::Number, 0}, {"SUBST_ID", KeyFrom::SubstCode, 12}}},
+    {{0, 1, 2, 11}, {{"SITE_ID", KeyFrom::Site, -1}, {"EMISSRC_ID", KeyFrom::Number, 0}, {"VENT_ID", KeyFrom::Number, 1},
+                     {"CHAIN_POS", KeyFrom::Number, 2}, {"SUBST_ID", KeyFrom::SubstCode, 11}}},
+    {{0}, {{"PROD_ID", KeyFrom::LeadingNumber, 0}, {"PRODUCT_ID", KeyFrom::LeadingNumber, 1}, {"MATERIAL_ID", KeyFrom::LeadingNumber, 4},
+           {"SUBST_ID", KeyFrom::SubstCode, 7}}},
+};
+
+const PickCell kPickCells[] = {
+    {21, 0, 0, PickerPort::Production, 0, -1}, {21, 1, 1, PickerPort::Source, 1, -1},
+    {21, 9, 10, PickerPort::Substance, 9, 10},  {22, 0, 1, PickerPort::Source, 0, 1},
+    {22, 12, 13, PickerPort::Substance, 12, 13}, {23, 0, 0, PickerPort::Source, 0, -1},
+    {23, 11, 12, PickerPort::Substance, 11, 12}, {24, 0, 0, PickerPort::Production, 0, -1},
+    {24, 7, 8, PickerPort::Substance, 7, 8},
+};
+
+const PrintForm kForms[] = {
+    {"inv_21",
+     {{"PROD_SUM", "PROD_SUM"}, {"EMISSRC_ID", "EMISSRC_ID"}, {"VENT_ID", "VENT_ID"}, {"EVOLSRC_SUM", "EVOLSRC_SUM"},
+      {"EVOLSRC_NUM", "EVOLSRC_SUM"}, {"TECHSTAGE", "EVOLSRC_SUM"}, {"LOAD", "EVOLSRC_SUM"}, {"VOLUME", "EVOLSRC_SUM"},
+      {"TEMP", "EVOLSRC_SUM"}, {"SUBST_SUM", "SUBST_SUM"}, {"SUBST_NAME", "SUBST_SUM"}, {"CONC_MIN", "SUBST_SUM"},
+      {"CONC_MAX", "SUBST_SUM"}, {"CONC_PROJ", "SUBST_SUM"}, {"CONC_TECH", "SUBST_SUM"}, {"METHOD", "SUBST_SUM"}}},
+    {"inv_22",
+     {{"EMISSRC_ID", "EMISSRC_ID"}, {"EMISSRC_NAME", "EMISSRC_ID"}, {"HEIGHT", "EMISSRC_ID"}, {"DIAMETER", "EMISSRC_ID"},
+      {"X1", "EMISSRC_ID"}, {"Y1", "EMISSRC_ID"}, {"X2", "EMISSRC_ID"}, {"Y2", "EMISSRC_ID"}, {"ANGLE", "EMISSRC_ID"},
+      {"VOLUME", "EMISSRC_ID"}, {"VELOCITY", "EMISSRC_ID"}, {"TEMP", "EMISSRC_ID"}, {"SUBST_SUM", "SUBST_SUM"},
+      {"SUBST_NAME", "SUBST_SUM"}, {"GS_FACT", "SUBST_SUM"}, {"PROJ_SUM", "SUBST_SUM"}, {"CALC_SUM", "SUBST_SUM"},
+      {"SUM", "SUBST_SUM"}, {"METHOD", "SUBST_SUM"}}},
+    {"inv_23",
+     {{"EMISSRC_ID", "EMISSRC_ID"}, {"VENT_ID", "VENT_ID"}, {"CHAIN_POS", "CHAIN_POS"}, {"CLASSCODE_SUM", "CHAIN_POS"},
+      {"GOU_NAME", "CHAIN_POS"}, {"REPAIR_PER", "CHAIN_POS"}, {"REPAIR_DATE", "CHAIN_POS"}, {"VOLUME_IN", "CHAIN_POS"},
+      {"TEMP_IN", "CHAIN_POS"}, {"VOLUME_OUT", "CHAIN_POS"}, {"TEMP_OUT", "CHAIN_POS"}, {"SUBST_SUM", "SUBST_SUM"},
+      {"SUBST_NAME", "SUBST_SUM"}, {"STAGE", "SUBST_SUM"}, {"CONC_IN", "SUBST_SUM"}, {"EFFECT", "SUBST_SUM"},
+      {"CONC_OUT", "SUBST_SUM"}, {"CONTROL", "SUBST_SUM"}}},
+    {"inv_24",
+     {{"PROD_SUM", "PROD_SUM"}, {"PRODUCT_SUM", "PRODUCT_SUM"}, {"PRODUCT_UNIT", "PRODUCT_SUM"},
+      {"PRODUCT_QUAN", "PRODUCT_SUM"}, {"MATERIAL_SUM", "MATERIAL_SUM"}, {"MATERIAL_UNIT", "MATERIAL_SUM"},
+      {"MATERIAL_QUAN", "MATERIAL_SUM"}, {"SUBST_SUM", "SUBST_SUM"}, {"SUBST_NAME", "SUBST_SUM"},
+      {"FACT_UNIT", "SUBST_SUM"}, {"EMIS_FACT", "SUBST_SUM"}, {"SPEC_SUM", "SUBST_SUM"}}},
+};
+
 } // namespace
 
-const InvTable* invTable(int number)
+const TableLayout* invTable(int number)
 {
-    for (const InvTable& t : kTables)
+    for (const TableLayout& t : kTables)
         if (t.number == number) return &t;
     return nullptr;
 }
+
+} // namespace aeris::reports
+
+namespace aeris::reports {
+
+const TableKey* invKey(int number) { return number >= 21 && number <= 24 ? &kKeys[number - 21] : nullptr; }
+const PrintForm* invPrintForm(int number) { return number >= 21 && number <= 24 ? &kForms[number - 21] : nullptr; }
+std::span<const PickCell> invPickCells() { return kPickCells; }
 
 } // namespace aeris::reports

@@ -1,30 +1,19 @@
 #pragma once
 // The four inventory tables as the viewer lays them out: captions, header rows and their
 // heights, and per column the field it shows, its width, its header cells, the header border
-// mask and the group column. Static data; the module's DefineTable applies a layout in one loop.
+// mask and the group column; the key a save finds a row's record by; the cells that open a
+// picker; the printed form. Static data, applied by the module.
 
-#include <span>
+#include "u_reporttables.h"
 
 namespace aeris::reports {
 
-struct InvColumn {
-    const char* field;
-    int width;
-    const char* head[3]; // the header cells from the top (null: an empty cell)
-    unsigned mask;       // bit 2r: no right border in header row r; bit 2r+1: no bottom border
-    int group;           // the column that groups this one (itself: a key column)
-};
-
-struct InvTable {
-    int number;
-    const char* title; // LabelTitle
-    const char* right; // LabelRight
-    int headerRows;
-    int heights[3];
-    std::span<const InvColumn> columns;
-};
-
 // The layout of table 21–24, or null.
-const InvTable* invTable(int number);
+const TableLayout* invTable(int number);
+// The key a save finds a row's record by, the printed form, of table 21–24 (or null).
+const TableKey* invKey(int number);
+const PrintForm* invPrintForm(int number);
+// The cells that open a picker.
+std::span<const PickCell> invPickCells();
 
 } // namespace aeris::reports
