@@ -12,6 +12,7 @@
 #include "u_batchmessages.h"
 
 #include "d_inv.h"
+#include "d_ovns.h"
 #include "u_files.h"
 #include "u_history.h"
 #include "u_objschema.h"
@@ -111,26 +112,36 @@ public:
     {
         ctx.paths.setProjectDir(folder);
         m_inv = std::make_unique<reports::TDataModuleInv>(ctx.paths, m_subst, m_prod);
+        m_ovns = std::make_unique<reports::TDataModuleOvns>(ctx.paths, m_subst);
     }
-    ~Reports() { m_inv->CloseInventoryDatabase(); }
+    ~Reports()
+    {
+        m_inv->CloseInventoryDatabase();
+        m_ovns->CloseImpactDatabase();
+    }
 
     // The module of a code and the number it knows the table by; null when no module owns it.
-    reports::ReportModule* module(int code, int& number)
+    reports::ReportTables* module(int code, int& number)
     {
         if (code >= 21 && code <= 24) {
             number = code;
             return m_inv.get();
+        }
+        if (code > 1000 && m_ovns->tableDataset(code - 1000)) {
+            number = code - 1000;
+            return m_ovns.get();
         }
         return nullptr;
     }
     bool openModuleDatabase(int code)
     {
         if (code >= 21 && code <= 24) return m_inv->OpenInventoryDatabase(m_folder);
+        if (code > 1000 && code < 2000) return m_ovns->OpenImpactDatabase(m_folder);
         return false;
     }
     // The viewer's ShowTable: the database of the code's kind opened anew, the table defined
     // and filled.
-    bool show(int code, reports::TableGrid& grid, int& number, reports::ReportModule*& m)
+    bool show(int code, reports::TableGrid& grid, int& number, reports::ReportTables*& m)
     {
         m = module(code, number);
         if (!m) {
@@ -147,6 +158,7 @@ public:
         return true;
     }
     reports::TDataModuleInv& inv() { return *m_inv; }
+    reports::TDataModuleOvns& ovns() { return *m_ovns; }
 
 private:
     Context& m_ctx;
@@ -154,6 +166,7 @@ private:
     ref::InfoSubstData m_subst;
     ref::InfoProdData m_prod;
     std::unique_ptr<reports::TDataModuleInv> m_inv;
+    std::unique_ptr<reports::TDataModuleOvns> m_ovns;
 };
 
 bool readProject(Context& ctx, const QString& arg, QString& folder)
@@ -192,7 +205,7 @@ int cmdTable(Context& ctx, const QStringList& a)
     Reports rep(ctx, folder);
     reports::TableGrid grid;
     int number = 0;
-    reports::ReportModule* m = nullptr;
+    reports::ReportTables* m = nullptr;
     if (!rep.show(code, grid, number, m)) return 1;
     if (o.option >= 0 && !grid.optionsVisible) {
         ctx.err << QStringLiteral("Помилка: таблиця %1 не має варіантів показу").arg(code) << Qt::endl;
@@ -247,7 +260,7 @@ int cmdTableSave(Context& ctx, const QStringList& a)
     Reports rep(ctx, folder);
     reports::TableGrid grid;
     int number = 0;
-    reports::ReportModule* m = nullptr;
+    reports::ReportTables* m = nullptr;
     if (!rep.show(code, grid, number, m)) return 1;
     // The file's rows take the places of the grid's rows, first to first, as a paste over the
     // whole grid would: a row keeps the record it was filled from, rows beyond are new.
@@ -272,22 +285,28 @@ int cmdTableSave(Context& ctx, const QStringList& a)
     return 1;
 }
 
-// The inventory's title page ("титул"), printed as its page prints it.
-int printInventoryTitle(Context& ctx, const QString& folder)
+// A page printed as its window prints it: the inventory's title ("титул"), the assessment's
+// meteorology ("метео").
+int printPage(Context& ctx, const QString& folder, bool title)
 {
     MessagesTo messages(ctx.err);
     Reports rep(ctx, folder);
-    if (!rep.inv().OpenInventoryDatabase(folder)) {
-        ctx.err << QStringLiteral("Помилка: звітна база проекту не відкривається: ") << rep.inv().openError() << Qt::endl;
+    reports::ReportTables& module = title ? static_cast<reports::ReportTables&>(rep.inv()) : rep.ovns();
+    const bool open = title ? rep.inv().OpenInventoryDatabase(folder) : rep.ovns().OpenImpactDatabase(folder);
+    if (!open) {
+        ctx.err << QStringLiteral("Помилка: звітна база проекту не відкривається: ") << (title ? rep.inv().openError() : rep.ovns().openError())
+                << Qt::endl;
         return 1;
     }
-    rep.inv().lastDocument.clear();
-    rep.inv().PrintTitle();
-    if (rep.inv().lastDocument.isEmpty()) {
-        ctx.err << QStringLiteral("Помилка: титульний аркуш не створено") << Qt::endl;
+    module.lastDocument.clear();
+    if (title) rep.inv().PrintTitle();
+    else rep.ovns().PrintMeteo();
+    if (module.lastDocument.isEmpty()) {
+        ctx.err << (title ? QStringLiteral("Помилка: титульний аркуш не створено") : QStringLiteral("Помилка: сторінку метеорологічних характеристик не створено"))
+                << Qt::endl;
         return 1;
     }
-    ctx.out << QDir::toNativeSeparators(rep.inv().lastDocument) << Qt::endl;
+    ctx.out << QDir::toNativeSeparators(module.lastDocument) << Qt::endl;
     return 0;
 }
 
@@ -295,16 +314,16 @@ int cmdPrint(Context& ctx, const QStringList& a)
 {
     QString folder;
     int code = 0;
-    if (a[1] == QLatin1String("title")) {
+    if (a[1] == QLatin1String("title") || a[1] == QLatin1String("meteo")) {
         if (!readProject(ctx, a[0], folder)) return 1;
-        return printInventoryTitle(ctx, folder);
+        return printPage(ctx, folder, a[1] == QLatin1String("title"));
     }
     Options o;
     if (const int refused = readTableArgs(ctx, a, 2, folder, code, o)) return refused;
     MessagesTo messages(ctx.err);
     Reports rep(ctx, folder);
     int number = 0;
-    reports::ReportModule* m = rep.module(code, number);
+    reports::ReportTables* m = rep.module(code, number);
     if (!m) {
         ctx.err << QStringLiteral("Помилка: таблиці з кодом %1 у програмі немає").arg(code) << Qt::endl;
         return 1;
@@ -314,9 +333,9 @@ int cmdPrint(Context& ctx, const QStringList& a)
         return 1;
     }
     // The document is written and named, never opened: the tool's desktop opens nothing.
-    rep.inv().lastDocument.clear();
+    m->lastDocument.clear();
     m->PrintTable(number);
-    const QString doc = rep.inv().lastDocument;
+    const QString doc = m->lastDocument;
     if (doc.isEmpty()) {
         ctx.err << QStringLiteral("Помилка: документ таблиці %1 не створено").arg(code) << Qt::endl;
         return 1;
@@ -339,7 +358,7 @@ std::vector<Command> tableCommands()
                         "переглядача; код виходу 0 лише коли таблицю збережено"),
          3, cmdTableSave},
         {QStringLiteral("print"), QStringLiteral("<каталог> <код> [--state n]"),
-         QStringLiteral("друкована версія таблиці (код title - титульний аркуш інвентаризації): документ у каталозі out "
+         QStringLiteral("друкована версія таблиці (код title - титульний аркуш інвентаризації, meteo - метеорологічні характеристики ОВНС): документ у каталозі out "
                         "проекту (не відкривається); виводить шлях до нього"), 2,
          cmdPrint},
     };

@@ -78,7 +78,7 @@ int cmdTransfer(Context& ctx, const QStringList& a)
     obj::TDataModuleObj dm(ctx.paths, subst, prod);
     dm.selectedState = [state] { return state; };
     reports::TDataModuleInv inv(ctx.paths, subst, prod);
-    reports::TDataModuleOvns ovns(ctx.paths);
+    reports::TDataModuleOvns ovns(ctx.paths, subst);
     obj::ReportDatabase* const byKind[] = {nullptr, &inv, &ovns, nullptr};
     for (int kind = 1; kind <= 3; ++kind) dm.setReportDatabase(kind, byKind[kind]);
     if (!dm.OpenState(folder)) return 1; // it has told why

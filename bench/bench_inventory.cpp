@@ -151,7 +151,7 @@ Figures ovnsFigures(AppPaths& paths, const QString& folder)
     ref::InfoSubstData substRef;
     ref::InfoProdData prodRef;
     obj::TDataModuleObj dm(paths, substRef, prodRef);
-    reports::TDataModuleOvns ovns(paths);
+    reports::TDataModuleOvns ovns(paths, substRef);
     dm.setReportDatabase(2, &ovns);
     if (!dm.OpenState(folder)) return f;
     QElapsedTimer timer;

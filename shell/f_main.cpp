@@ -7,6 +7,7 @@
 #include "d_inv.h"
 #include "d_ovns.h"
 #include "f_i_title.h"
+#include "f_o_meteo.h"
 #include "d_obj.h"
 #include "f_pickers.h"
 #include "f_files.h"
@@ -70,7 +71,7 @@ TMainForm::TMainForm(AppPaths& paths, QWidget* parent)
     m_dmObj->selectedState = [this] { return m_project.selectedState(); };
     m_dmInv = std::make_unique<reports::TDataModuleInv>(m_paths, *m_infoSubstData, *m_infoProdData);
     m_dmObj->setReportDatabase(1, m_dmInv.get());
-    m_dmOvns = std::make_unique<reports::TDataModuleOvns>(m_paths);
+    m_dmOvns = std::make_unique<reports::TDataModuleOvns>(m_paths, *m_infoSubstData);
     m_dmObj->setReportDatabase(2, m_dmOvns.get());
     buildBar();
     connect(&m_project, &ProjectSession::projectChanged, this, &TMainForm::updateCaption);
@@ -93,9 +94,13 @@ TMainForm::TMainForm(AppPaths& paths, QWidget* parent)
     m_formTable->selectedState = [this] { return m_project.selectedState(); };
     m_pickers = std::make_unique<reports::WindowPickers>(*m_formSelSubst, *m_formSelSrc, *m_formSelPro, *m_formSelSum);
     m_dmInv->pickers = m_pickers.get();
+    m_dmOvns->pickers = m_pickers.get();
     m_formTable->registerModule(21, 24, 0, 1, m_dmInv.get());
+    m_formTable->registerModule(1201, 1306, 1000, 2, m_dmOvns.get());
     m_formInvTitle = new reports::TFormInvTitle(*m_dmInv);
     m_formInvTitle->openModuleDatabase = [this](int kind) { return OpenModuleDatabase(kind); };
+    m_formOvnsMeteo = new reports::TFormOvnsMeteo(*m_dmOvns);
+    m_formOvnsMeteo->openModuleDatabase = [this](int kind) { return OpenModuleDatabase(kind); };
     updateTableButtons();
     m_formCreate = new TFormCreate(this);
     m_formProgress = new TFormProgress(this);
@@ -275,7 +280,11 @@ void TMainForm::buildBar()
                           {"SpeedButtonOvnsCalcN", "доц.розр.", 1301}, {"SpeedButtonOvnsCtrlN", "доц.конт.", 1306}};
     for (const Table& t : ovns) {
         if (t.code) addTable(ModOvns, t.name, t.caption, t.code);
-        else addTask(ModOvns, t.name, t.caption, none);
+        else
+            addTask(ModOvns, t.name, t.caption, [this] {
+                if (!m_project.isOpen()) return; // the open project's assessment only
+                dock(m_formOvnsMeteo, [this] { return m_formOvnsMeteo->isShown(); }, [this] { m_formOvnsMeteo->ShowMeteo(); });
+            });
     }
     const Table calc[] = {{"SpeedButtonCalcMeteo", "метео", 2001}, {"SpeedButtonCalcProSite", "пр.майд.", 2002},
                           {"SpeedButtonCalcSrc", "дж.вик.", 2003}, {"SpeedButtonCalcSubst", "забр.реч.", 2005},

@@ -22,6 +22,7 @@ class TFormEmissTab;
 namespace reports {
 class TFormTable;
 class TFormInvTitle;
+class TFormOvnsMeteo;
 class TDataModuleInv;
 class TDataModuleOvns;
 class PickerPort;
@@ -94,6 +95,7 @@ public:
     TFormEmissTab& formEmissTab() { return *m_formEmissTab; }
     reports::TFormTable& formTable() { return *m_formTable; }
     reports::TFormInvTitle& formInvTitle() { return *m_formInvTitle; }
+    reports::TFormOvnsMeteo& formOvnsMeteo() { return *m_formOvnsMeteo; }
     // A table button: docks the viewer and shows the table unless it shows it already.
     void showTableButton(int code);
     // Table buttons are usable when a report module owns their code.
@@ -161,6 +163,7 @@ private:
     TFormEmissTab* m_formEmissTab = nullptr;
     reports::TFormTable* m_formTable = nullptr;
     reports::TFormInvTitle* m_formInvTitle = nullptr;
+    reports::TFormOvnsMeteo* m_formOvnsMeteo = nullptr;
     std::vector<std::pair<QToolButton*, int>> m_tableButtons;
     TFormCreate* m_formCreate = nullptr;
     TFormProgress* m_formProgress = nullptr;

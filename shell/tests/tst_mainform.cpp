@@ -7,6 +7,7 @@
 #include "d_inv.h"
 #include "d_ovns.h"
 #include "f_i_title.h"
+#include "f_o_meteo.h"
 #include "f_table.h"
 #include "u_datagrid.h"
 #include "u_refdata.h"
@@ -546,7 +547,7 @@ void TestMainForm::inventoryButtonsShowTheTables()
     QVERIFY(w.main.formInvTitle().isShown());
     QVERIFY(w.main.dataModuleInv().IBQueryTitle.active());
     QVERIFY(!w.main.OpenModuleDatabase(2));
-    QVERIFY(!w.main.taskButton(QStringLiteral("SpeedButtonOvnsSrc"))->isEnabled());
+    QVERIFY(!w.main.taskButton(QStringLiteral("SpeedButtonCalcSrc"))->isEnabled());
     QVERIFY(w.main.project().closeProject());
     QVERIFY(!w.main.dataModuleInv().InventoryOpen);
 }
@@ -566,6 +567,22 @@ void TestMainForm::impactDatabaseFollowsTheProject()
     QVERIFY(w.main.dataModuleOvns().ImpactOpen);
     QVERIFY(QFileInfo::exists(f + QStringLiteral("/aer.dat/OVNS.FDB")));
     QCOMPARE(db::Statement(w.main.dataModuleOvns().IBTransaction, QStringLiteral("select count(*) from MEASURES_DAT")).scalar().toInt(), 0);
+    // Its buttons show its tables, and "метео" docks the meteorology page over its METEO row.
+    w.main.clickModule(TMainForm::ModOvns);
+    const std::pair<const char*, int> buttons[] = {{"SpeedButtonOvnsSubst", 1201}, {"SpeedButtonOvnsGou", 1205},
+                                                   {"SpeedButtonOvnsProp2", 1210}, {"SpeedButtonOvnsCtrlN", 1306}};
+    for (const auto& [name, code] : buttons) {
+        QToolButton* b = w.main.taskButton(QString::fromLatin1(name));
+        QVERIFY(b->isEnabled());
+        b->click();
+        QCOMPARE(w.main.CurrentForm(), &w.main.formTable());
+        QCOMPARE(w.main.formTable().CurrentCode, code);
+        QCOMPARE(w.main.formTable().grid().labelHead, QStringLiteral("ОВНС, повітря"));
+    }
+    w.main.taskButton(QStringLiteral("SpeedButtonOvnsMeteo"))->click();
+    QCOMPARE(w.main.CurrentForm(), &w.main.formOvnsMeteo());
+    QVERIFY(w.main.formOvnsMeteo().isShown());
+    QVERIFY(w.main.dataModuleOvns().IBQueryMeteo.active());
     QVERIFY(w.main.project().closeProject());
     QVERIFY(!w.main.dataModuleOvns().ImpactOpen);
     QVERIFY(!w.main.dataModuleOvns().IBDatabase.connected());
