@@ -519,16 +519,27 @@ qint64 DocumentEngine::fillTable(db::Dataset& d, qint64 position, qint64 limit)
     copy(head, s);
     const qint64 rows = rowTemplateEnd(s, b);
     const QByteArray row = read(s, rows);
-    std::vector<int> cols;
-    for (int i = 0; i < d.fieldCount(); ++i)
+    std::vector<int> cols, breaks;
+    for (int i = 0; i < d.fieldCount(); ++i) {
         if (d.field(i).tag() > 0) cols.push_back(i);
+        else if (d.field(i).tag() < 0) breaks.push_back(i);
+    }
+    std::vector<QByteArray> breakTexts(breaks.size());
     const int count = d.recordCount();
     for (int rec = 0; rec < count; ++rec) {
         d.setRecNo(rec + 1);
         std::vector<bool> suppressed(cols.size(), false);
+        // A field not printed but tagged below zero (the production site of a source) starts
+        // every group anew where it changes: equal numbers of two sites are two groups.
+        bool newGroups = false;
+        for (size_t i = 0; i < breaks.size(); ++i) {
+            QByteArray text = fieldText(d, breaks[i]);
+            newGroups = newGroups || text != breakTexts[i];
+            breakTexts[i] = std::move(text);
+        }
         QByteArray keyText;
         int prevTag = 0;
-        for (size_t i = 0; i < cols.size(); ++i) {
+        for (size_t i = 0; i < cols.size() && !newGroups; ++i) {
             const int tag = d.field(cols[i]).tag();
             const int k = tag - 1;
             if (k < 0 || k >= d.fieldCount()) continue;

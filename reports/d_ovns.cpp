@@ -243,6 +243,14 @@ void TDataModuleOvns::DefineTable(int number, TableGrid& grid)
     }
 }
 
+void TDataModuleOvns::initRow(int, db::Dataset& ds)
+{
+    // A new row's unit or measure is "-" until a name is entered: a blank cell is no entry.
+    if (ds.state() != db::DatasetState::Insert) return;
+    for (const char* name : {"GOU_NAME", "GOU_NAME_P", "MEAS_NAME"})
+        if (db::Field* f = ds.findField(QString::fromLatin1(name)); f && f->isNull()) f->setValue(kDash);
+}
+
 void TDataModuleOvns::substancePicked(int number, int row, TableGrid& grid, db::Dataset& list, bool full)
 {
     if (number != 201 || !full) return;

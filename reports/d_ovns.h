@@ -62,6 +62,7 @@ public:
 protected:
     bool isOpen() const override { return ImpactOpen; }
     void substancePicked(int number, int row, TableGrid& grid, db::Dataset& list, bool full) override;
+    void initRow(int number, db::Dataset& ds) override;
 
 private:
     void setupDatasets();

@@ -439,6 +439,8 @@ void ReportTables::preparePrintColumns(db::Dataset& ds, const PrintForm& form)
     for (int i = 0; i < ds.fieldCount(); ++i) ds.field(i).setTag(0);
     for (const PrintColumn& c : form.columns)
         ds.field(QString::fromLatin1(c.field)).setTag(ds.field(QString::fromLatin1(c.groupKey)).index() + 1);
+    // The site is printed in no column; its rows begin groups of their own.
+    if (db::Field* site = ds.findField(QStringLiteral("SITE_ID")); site && site->tag() == 0) site->setTag(-1);
 }
 
 bool ReportTables::produceDocument(std::initializer_list<db::Dataset*> sources, const QString& templ)

@@ -124,7 +124,7 @@ void TableGrid::FillGrid()
         QString current = cell(c, first);
         for (int r = first + 1; r <= last; ++r) {
             if (cell(c, r) == current) {
-                if (sameHidden[size_t(r)] && (c == 0 || cell(prevKey, r).isEmpty())) putCell(c, r, QString());
+                if (sameHidden[size_t(r)] && (c == 0 || groupBlanked(prevKey, r))) putCell(c, r, QString());
             } else {
                 current = cell(c, r);
             }
@@ -135,8 +135,17 @@ void TableGrid::FillGrid()
         const int g = groupColumn[size_t(c)];
         if (g == c || g < 0 || g >= m_cols) continue;
         for (int r = first + 1; r <= last; ++r)
-            if (cell(g, r).isEmpty()) putCell(c, r, QString());
+            if (groupBlanked(g, r)) putCell(c, r, QString());
     }
+}
+
+bool TableGrid::groupBlanked(int col, int row) const
+{
+    if (!cell(col, row).isEmpty()) return false;
+    // A record whose own text is blank there (a unit missing on one side, shown as a blank) has
+    // its own group, not the one of the row above.
+    const int origin = rowOrigin(row);
+    return !(origin >= 0 && origin < int(m_recordTexts.size()) && m_recordTexts[size_t(origin)][size_t(col)].isEmpty());
 }
 
 void TableGrid::InsertRowsBefore(const Selection& s)
@@ -386,15 +395,15 @@ QStringList TableGrid::completedRow(int row, const QStringList& previous) const
     QStringList texts = previous;
     while (texts.size() < kMaxColumns) texts << QString();
     // Once a column of this row has its group value, the cells right of it are taken as they
-    // stand; before that a blank group cell means "as in the row above". (Counting from −1:
-    // a value in column 0 counts too.)
+    // stand; before that a blank group cell means "as in the row above", unless the row's record
+    // is blank there itself. (Counting from −1: a value in column 0 counts too.)
     int lastKeyCol = -1;
     for (int c = 0; c < m_cols; ++c) {
         const int g = std::clamp(groupColumn[size_t(c)], 0, m_cols - 1);
         if (!cell(g, row).isEmpty()) {
             texts[c] = cell(c, row);
             lastKeyCol = c;
-        } else if (lastKeyCol >= 0) {
+        } else if (lastKeyCol >= 0 || !groupBlanked(g, row)) {
             texts[c] = cell(c, row);
         }
     }

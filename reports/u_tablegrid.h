@@ -138,6 +138,9 @@ public:
 
 private:
     void clearRow(int row);
+    // Whether the group cell of a row is blank because it repeats the row above (not because
+    // its record's own text is blank).
+    bool groupBlanked(int col, int row) const;
     std::vector<std::vector<QString>> m_cells;
     std::vector<int> m_origin; // per row, beside m_cells
     // Each record's cell texts as the last fill read them (before any group value was blanked):
