@@ -253,10 +253,10 @@ void TestBatch::tablesOnTheCommandLine()
     Run r;
     QDir().mkpath(r.program.file(QStringLiteral("Data")));
     QDir().mkpath(r.program.file(QStringLiteral("Template")));
-    for (const char* t : {"INFO.FDB", "INVENT.FDB"})
+    for (const char* t : {"INFO.FDB", "INVENT.FDB", "OVNS.FDB"})
         r.program.copyTemplate(QLatin1String(t), QStringLiteral("Data/") + QLatin1String(t));
     const QDir built(QStringLiteral(AERIS_PROGRAM_DIR "/Template"));
-    for (const QString& t : built.entryList({QStringLiteral("inv_*.rtf")}))
+    for (const QString& t : built.entryList({QStringLiteral("inv_*.rtf"), QStringLiteral("ovns_*.rtf")}))
         QFile::copy(built.filePath(t), r.program.file(QStringLiteral("Template/") + t));
     const QString f = r.work.file(QStringLiteral("p"));
     QCOMPARE(r.exec({QStringLiteral("new"), f, QStringLiteral("P")}), 0);
@@ -372,7 +372,23 @@ void TestBatch::tablesOnTheCommandLine()
     QCOMPARE(r.exec({QStringLiteral("table"), r.work.file(QStringLiteral("none")), QStringLiteral("22")}), 1);
     QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("22"), QStringLiteral("--option"), QStringLiteral("1")}), 2);
     QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("22"), QStringLiteral("--state"), QStringLiteral("9")}), 2);
-    QCOMPARE(r.exec({QStringLiteral("print"), f, QStringLiteral("1203")}), 1);
+    QCOMPARE(r.exec({QStringLiteral("print"), f, QStringLiteral("1206")}), 1);
+    QVERIFY(r.err.contains(QStringLiteral("1206")));
+
+    // The impact assessment's tables and its meteorology page, the same way.
+    QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("1205")}), 0);
+    lines = r.out.split(u'\n');
+    QCOMPARE(lines[2], QStringLiteral("@\tEMISSRC_ID\tGOU_SUM\tGOU_P_SUM\tGOU_NAME\tGOU_NAME_P\tSUBST_ID\tSUBST_NAME\tCONC_IN\tCONC_IN_P\t"
+                                      "EFFECT\tEFFECT_P\tCONC_OUT\tCONC_OUT_P"));
+    QVERIFY(QFileInfo::exists(f + QStringLiteral("/aer.dat/OVNS.FDB")));
+    r.work.write(QStringLiteral("salvo.txt"), "@\n7\tКотельня\tАзоту діоксид\t04001\\n-------\\n301\t0.5\t2,5\t12\t0.5\t0.02\n");
+    QCOMPARE(r.exec({QStringLiteral("table-save"), f, QStringLiteral("1204"), r.work.file(QStringLiteral("salvo.txt"))}), 0);
+    QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("1204")}), 0);
+    QVERIFY2(r.out.contains(QStringLiteral("7\tКотельня\tАзоту діоксид\t04001\\n-------\\n301\t")), qPrintable(r.out));
+    for (const char* what : {"1204", "1209", "1210", "meteo"}) {
+        QCOMPARE(r.exec({QStringLiteral("print"), f, QLatin1String(what)}), 0);
+        QVERIFY2(r.out.trimmed().startsWith(QDir::toNativeSeparators(QDir(f).filePath(QStringLiteral("out")))), qPrintable(r.out));
+    }
     QCOMPARE(r.exec({QStringLiteral("help")}), 0);
     for (const char* usage : {"table <каталог> <код> [--state n] [--option i]", "table-save <каталог> <код> <файл> [--state n]",
                               "print <каталог> <код> [--state n]"})
