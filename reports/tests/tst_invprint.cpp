@@ -7,6 +7,7 @@
 #include "u_refdata.h"
 #include "u_testdirs.h"
 #include "u_testregistry.h"
+#include "u_documenttext.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -55,25 +56,6 @@ struct Inventory {
     }
 };
 
-// The text of a document as LibreOffice reads it, as HTML; empty when LibreOffice is missing.
-QString asHtml(const QString& rtfPath, const test::TempDir& dir)
-{
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) return {};
-    QProcess p;
-    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.file(QStringLiteral("lo")), QStringLiteral("--headless"),
-                      QStringLiteral("--convert-to"), QStringLiteral("html"), QStringLiteral("--outdir"), dir.path(), rtfPath});
-    p.waitForFinished(180000);
-    QFile html(dir.file(QFileInfo(rtfPath).completeBaseName() + QStringLiteral(".html")));
-    if (!html.open(QIODevice::ReadOnly)) return {};
-    // The words as a reader sees them: tags become blanks, runs of blanks one blank.
-    QString text = QString::fromUtf8(html.readAll());
-    text.replace(QRegularExpression(QStringLiteral("<tr[ >]")), QStringLiteral(" @row@ "));
-    text.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
-    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-    return text.simplified();
-}
-
 } // namespace
 
 class TestInventoryPrint : public QObject {
@@ -103,7 +85,7 @@ void TestInventoryPrint::tableGroupsItsRows()
     QCOMPARE(doc.count(rtf::rtfEscape(QStringLiteral("Труба котельні"))), 1);
     QVERIFY(doc.contains(rtf::rtfEscape(QStringLiteral("Пил деревний"))));
     QVERIFY(t.ui.messages.isEmpty());
-    const QString html = asHtml(t.inv.lastDocument, t.work);
+    const QString html = test::asHtml(t.inv.lastDocument, t.work);
     if (html.isEmpty()) QSKIP("LibreOffice is not installed: the document is not opened in it");
     QVERIFY(html.contains(QStringLiteral("Характеристика джерел викиду")));
     QVERIFY(html.contains(QStringLiteral("Азоту діоксид")));

@@ -7,6 +7,7 @@
 #include "f_o_meteo.h"
 #include "genrtf.h"
 #include "u_answeringpickers.h"
+#include "u_documenttext.h"
 #include "u_error.h"
 #include "u_ovns_layouts.h"
 #include "u_paths.h"
@@ -465,6 +466,7 @@ class TestOvnsPrint : public QObject {
 private slots:
     void everyTablePrints_data();
     void everyTablePrints();
+    void readerSeesATable();
     void permittedVolumesNumberSubstancesAndFollowSourcesByTotals();
     void normativesNestSourcesInSubstances();
     void meteorologyPageStoresAndPrints();
@@ -496,6 +498,19 @@ void TestOvnsPrint::everyTablePrints()
                         : number == 212 || number == 301                         ? QStringLiteral("Пил")
                                                                                                      : QStringLiteral("Азоту діоксид");
     QVERIFY2(doc.contains(rtf::rtfEscape(any)), qPrintable(QString::number(number)));
+}
+
+// The form of the cleaning units as LibreOffice reads it: the heading and the units' rows in one
+// table.
+void TestOvnsPrint::readerSeesATable()
+{
+    Ovns t;
+    t.ovns.PrintTable(205);
+    const QString html = test::asHtml(t.ovns.lastDocument, t.project);
+    if (html.isEmpty()) QSKIP("LibreOffice is not installed: the document is not opened in it");
+    QVERIFY(html.contains(QStringLiteral("Характеристика газоочисного устаткування")));
+    for (const char* text : {"Фільтр", "Скрубер", "Циклон", "РП", "Азоту діоксид"}) QVERIFY2(html.contains(QString::fromUtf8(text)), text);
+    QVERIFY(html.count(QStringLiteral("@row@")) >= 6);
 }
 
 // Table 210: each substance's sources, then its totals (no source number); the substances
