@@ -546,10 +546,13 @@ void TFormTable::pickForCell()
     }
 }
 
-void TFormTable::optionSelected(int)
+void TFormTable::optionSelected(int index)
 {
     if (CurrentCode >= 2021 && CurrentCode <= 2023)
-        if (const Route* route = routeOf(CurrentCode)) route->module->SelectResultOption(CurrentCode);
+        if (const Route* route = routeOf(CurrentCode)) {
+            route->module->SelectResultOption(CurrentCode, index);
+            ReloadTable();
+        }
 }
 
 void TFormTable::hideEvent(QHideEvent* e)

@@ -16,12 +16,12 @@ QString reportDatabaseFile(const QString& projectFolder, const QString& name)
 }
 
 bool attachReportDatabase(AppPaths& paths, db::Connection& conn, db::Transaction& tra, const QString& projectFolder,
-                          const QString& name, QString& error)
+                          const QString& name, QString& error, const QString& templ)
 {
     error.clear();
     try {
         const QString file = reportDatabaseFile(projectFolder, name);
-        if (!QFileInfo::exists(file) && !files::copyIfAbsent(paths.programFile(QStringLiteral("Data\\") + name), file))
+        if (!QFileInfo::exists(file) && !files::copyIfAbsent(paths.programFile(QStringLiteral("Data\\") + (templ.isEmpty() ? name : templ)), file))
             throw IoError(QStringLiteral("не вдалося створити файл %1 із шаблону").arg(file));
         conn.setDatabaseName(file);
         conn.setParams(db::standardConnectParams());

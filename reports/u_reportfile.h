@@ -17,8 +17,9 @@ namespace aeris::reports {
 
 QString reportDatabaseFile(const QString& projectFolder, const QString& name);
 // Attaches `conn` to the project's file and starts `tra`; false with the reason in `error`
-// (the caller closes what was opened).
+// (the caller closes what was opened). A missing file is copied from Data/<templ> (by default
+// the file's own name).
 bool attachReportDatabase(AppPaths& paths, db::Connection& conn, db::Transaction& tra, const QString& projectFolder,
-                          const QString& name, QString& error);
+                          const QString& name, QString& error, const QString& templ = QString());
 
 } // namespace aeris::reports

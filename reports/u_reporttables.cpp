@@ -2,6 +2,7 @@
 
 #include "genrtf.h"
 #include "u_error.h"
+#include "u_field.h"
 #include "u_paths.h"
 #include "u_refdata.h"
 #include "u_reportfile.h"
@@ -28,7 +29,7 @@ QString keyFields(const TableKey& k)
 
 ReportTables::ReportTables(AppPaths& paths, ref::ReferenceData& substRef, QString fileName, QString labelHead,
                            std::span<const PickCell> picks)
-    : m_paths(paths), m_substRef(substRef), m_fileName(std::move(fileName)), m_labelHead(std::move(labelHead)), m_picks(picks)
+    : m_paths(paths), m_substRef(substRef), m_fileName(fileName), m_templateName(fileName), m_labelHead(std::move(labelHead)), m_picks(picks)
 {
     IBDatabase.setParams(db::standardConnectParams());
     // Errors instead of waits: a lock held elsewhere must not freeze the window.
@@ -102,7 +103,7 @@ db::Dataset* ReportTables::printDataset(int number)
 
 bool ReportTables::openDatabase(const QString& projectFolder)
 {
-    return attachReportDatabase(m_paths, IBDatabase, IBTransaction, projectFolder, m_fileName, m_openError);
+    return attachReportDatabase(m_paths, IBDatabase, IBTransaction, projectFolder, m_fileName, m_openError, m_templateName);
 }
 
 bool ReportTables::closeDatabase(std::initializer_list<db::Dataset*> others)
@@ -179,7 +180,7 @@ void ReportTables::DefineTable(int number, TableGrid& grid)
     const TableLayout& t = *tab->layout;
     // Without the database the table shows its header and one empty row.
     grid.dataset = isOpen() ? tab->data : nullptr;
-    grid.labelHead = m_labelHead;
+    grid.labelHead = t.head ? QString::fromUtf8(t.head) : m_labelHead;
     grid.labelTitle = QString::fromUtf8(t.title);
     grid.labelRight = QString::fromUtf8(t.right);
     const int cols = int(t.columns.size());
@@ -233,6 +234,12 @@ int ReportTables::LocateRow(int number, const QStringList& texts)
             switch (p.from) {
             case KeyFrom::Site: values << m_rowSite; break;
             case KeyFrom::NameOrDash: values << (obj::trimmed(t).isEmpty() ? QStringLiteral("-") : t); break;
+            case KeyFrom::Float: {
+                double v = 0;
+                if (!db::parseNumber(obj::trimmed(t), &v)) return 0; // not a number: the cell's own entry refuses it
+                values << v;
+                break;
+            }
             case KeyFrom::Number: {
                 bool ok = false;
                 const int n = obj::trimmed(t).toInt(&ok);
@@ -399,7 +406,7 @@ void ReportTables::pickSubstance(int number, int codeCol, int nameCol, int row, 
             } else {
                 name = list[QStringLiteral("SUBST_NAME")].asString();
             }
-            grid.setCell(nameCol, row, name);
+            if (nameCol >= 0) grid.setCell(nameCol, row, name);
             substancePicked(number, row, grid, list, full);
         }
         IBQuerySelSubst.close();

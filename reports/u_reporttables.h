@@ -47,6 +47,7 @@ struct TableLayout {
     int headerRows;
     int heights[3];
     std::span<const LayoutColumn> columns;
+    const char* head = nullptr; // LabelHead, when the table's differs from its module's
 };
 
 // ---- how a save finds the record of a grid row
@@ -58,6 +59,7 @@ enum class KeyFrom {
     SubstCode,     // a substance code as cells show it
     LeadingNumber, // the number a cell starts with
     NameOrDash,    // the cell's text; "-" (the name of nothing) when it is empty
+    Float,         // the cell as a number (a coordinate), either decimal separator
 };
 
 struct KeyPart {
@@ -144,6 +146,8 @@ protected:
     // Opening and closing the database file: `others` are closed with the tables (their print
     // datasets first). False on any failure (the caller closes what was opened).
     bool openDatabase(const QString& projectFolder);
+    // The file opened next (its template stays the module's first file name).
+    void setDatabaseName(const QString& fileName) { m_fileName = fileName; }
     bool closeDatabase(std::initializer_list<db::Dataset*> others);
     QString m_openError; // why the last opening failed
 
@@ -185,6 +189,7 @@ private:
     db::Statement& applyStatement(int number, int kind, db::Transaction& tra, const QString& sql);
 
     QString m_fileName;
+    QString m_templateName;
     QString m_labelHead;
     std::span<const PickCell> m_picks;
     std::vector<Table> m_tables;

@@ -44,7 +44,8 @@ public:
     // `row` is the grid row the picked values go to (the selection's top row).
     virtual void PickForCell(int number, int column, int row, TableGrid& grid) {}
     virtual void PrintTable(int number) {}
-    virtual void SelectResultOption(int code) {}
+    // Item `index` of the result selector was chosen; the viewer reloads the table afterwards.
+    virtual void SelectResultOption(int code, int index) {}
     // The transaction the dataset writes through (committed by a save).
     virtual db::Transaction* transaction() = 0;
 };

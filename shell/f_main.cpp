@@ -4,6 +4,7 @@
 #include "f_emisstab.h"
 #include "f_sel_others.h"
 #include "f_sel_subst.h"
+#include "d_calc.h"
 #include "d_inv.h"
 #include "d_ovns.h"
 #include "f_i_title.h"
@@ -73,12 +74,16 @@ TMainForm::TMainForm(AppPaths& paths, QWidget* parent)
     m_dmObj->setReportDatabase(1, m_dmInv.get());
     m_dmOvns = std::make_unique<reports::TDataModuleOvns>(m_paths, *m_infoSubstData);
     m_dmObj->setReportDatabase(2, m_dmOvns.get());
+    m_dmCalc = std::make_unique<reports::TDataModuleCalc>(m_paths, *m_infoSubstData);
+    m_dmCalc->selectedState = [this] { return m_project.selectedState(); };
+    m_dmObj->setReportDatabase(3, m_dmCalc.get());
     buildBar();
     connect(&m_project, &ProjectSession::projectChanged, this, &TMainForm::updateCaption);
     // A closed or other project's report database is not kept attached.
     connect(&m_project, &ProjectSession::projectChanged, this, [this] {
         m_dmInv->CloseInventoryDatabase();
         m_dmOvns->CloseImpactDatabase();
+        m_dmCalc->CloseCalcDatabase();
     });
 
     m_formFiles = new TFormFiles(*this);
@@ -95,8 +100,10 @@ TMainForm::TMainForm(AppPaths& paths, QWidget* parent)
     m_pickers = std::make_unique<reports::WindowPickers>(*m_formSelSubst, *m_formSelSrc, *m_formSelPro, *m_formSelSum);
     m_dmInv->pickers = m_pickers.get();
     m_dmOvns->pickers = m_pickers.get();
+    m_dmCalc->pickers = m_pickers.get();
     m_formTable->registerModule(21, 24, 0, 1, m_dmInv.get());
     m_formTable->registerModule(1201, 1306, 1000, 2, m_dmOvns.get());
+    m_formTable->registerModule(2001, 2023, 2000, 3, m_dmCalc.get());
     m_formInvTitle = new reports::TFormInvTitle(*m_dmInv);
     m_formInvTitle->openModuleDatabase = [this](int kind) { return OpenModuleDatabase(kind); };
     m_formOvnsMeteo = new reports::TFormOvnsMeteo(*m_dmOvns);
@@ -438,7 +445,8 @@ bool TMainForm::OpenModuleDatabase(int kind)
     switch (kind) {
     case 1: return m_dmInv->OpenInventoryDatabase(ProjectPath());
     case 2: return m_dmOvns->OpenImpactDatabase(ProjectPath());
-    default: return false; // the dispersion module is not part of the program yet
+    case 3: return m_dmCalc->OpenCalcDatabase(ProjectPath());
+    default: return false;
     }
 }
 

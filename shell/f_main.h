@@ -25,6 +25,7 @@ class TFormInvTitle;
 class TFormOvnsMeteo;
 class TDataModuleInv;
 class TDataModuleOvns;
+class TDataModuleCalc;
 class PickerPort;
 } // namespace reports
 class TFormSelSubst;
@@ -108,6 +109,7 @@ public:
     obj::TDataModuleObj& dataModuleObj() { return *m_dmObj; }
     reports::TDataModuleInv& dataModuleInv() { return *m_dmInv; }
     reports::TDataModuleOvns& dataModuleOvns() { return *m_dmOvns; }
+    reports::TDataModuleCalc& dataModuleCalc() { return *m_dmCalc; }
     // Docks a window unless it is shown already, then runs its entry operation.
     void dock(QWidget* form, const std::function<bool()>& isShown, const std::function<void()>& enter);
     TFormCreate& formCreate() { return *m_formCreate; }
@@ -151,6 +153,7 @@ private:
     std::unique_ptr<obj::TDataModuleObj> m_dmObj;
     std::unique_ptr<reports::TDataModuleInv> m_dmInv;
     std::unique_ptr<reports::TDataModuleOvns> m_dmOvns;
+    std::unique_ptr<reports::TDataModuleCalc> m_dmCalc;
     // The report modules' way to the picker windows (which the main window owns).
     std::unique_ptr<reports::PickerPort> m_pickers;
     TFormFiles* m_formFiles = nullptr;

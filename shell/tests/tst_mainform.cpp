@@ -547,7 +547,6 @@ void TestMainForm::inventoryButtonsShowTheTables()
     QVERIFY(w.main.formInvTitle().isShown());
     QVERIFY(w.main.dataModuleInv().IBQueryTitle.active());
     QVERIFY(!w.main.OpenModuleDatabase(2));
-    QVERIFY(!w.main.taskButton(QStringLiteral("SpeedButtonCalcSrc"))->isEnabled());
     QVERIFY(w.main.project().closeProject());
     QVERIFY(!w.main.dataModuleInv().InventoryOpen);
 }
