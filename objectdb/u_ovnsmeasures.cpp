@@ -2,52 +2,110 @@
 
 #include <QHash>
 #include <QSet>
+#include <memory>
+#include <span>
 
 namespace aeris::obj {
 namespace {
 
-// One row per source and substance with the source's parameters and the largest outlet volume
-// of its units; a source without emissions gives one row with a null substance.
-#define AERIS_MEAS_COLUMNS                                                                                            \
-    "es.site_id, es.emissrc_id, es.x1, es.x2, es.y1, es.y2, es.height, es.angle, es.diameter, es.speed, es.volume, " \
-    "ed.subst_id, ed.GS, ed.TY"
-constexpr const char* kComparisonSql =
-    "select " AERIS_MEAS_COLUMNS ", max(g.VOLUME_OUT) as volume_out "
-    "from EMISSION_SRC es "
-    "left join EMISSION_DATA ed "
-    "on ed.site_id = es.site_id and ed.emissrc_id = es.emissrc_id and ed.emis_type = 0 "
-    "left join GOU g "
-    "on g.site_id = es.site_id and g.emissrc_id = es.emissrc_id "
-    "group by " AERIS_MEAS_COLUMNS " order by 1, 2, 12";
-#undef AERIS_MEAS_COLUMNS
+// What a measure looks at: the source's geometry and flow, the largest outlet volume of its
+// units and each substance's emissions of type 0. Each state is read by three plain queries and
+// joined here by source, rather than by one query that joins and groups every emission row with
+// every unit of its source on the server.
+const QString kSourcesSql = QStringLiteral("select site_id, emissrc_id, x1, x2, y1, y2, height, angle, diameter, speed, volume "
+                                           "from emission_src order by site_id, emissrc_id");
+const QString kUnitsSql = QStringLiteral("select site_id, emissrc_id, volume_out from gou");
+const QString kEmissionsSql = QStringLiteral("select site_id, emissrc_id, subst_id, gs, ty from emission_data where emis_type = 0 "
+                                             "order by site_id, emissrc_id, subst_id");
+enum SourceColumn { FirstParameter = 2, LastParameter = 10 }; // x1 … volume
+enum EmissionColumn { Subst = 2, Gs, Ty };
+constexpr int kVolumeOut = 2;
 
-enum Col { Site, Source, X1, X2, Y1, Y2, Height, Angle, Diameter, Speed, Volume, Subst, Gs, Ty, VolumeOut };
+// A substance as a source emits it. A source without emissions emits one null substance
+// (counted as 0), so that its liquidation still has a row.
+struct Emission {
+    qlonglong subst = 0;
+    QVariant gs, ty;
+};
 
-QString sourceKey(const std::vector<QVariant>& r) { return r[Site].toString() + u';' + r[Source].toString(); }
-qlonglong substOf(const std::vector<QVariant>& r) { return isNullValue(r[Subst]) ? 0 : r[Subst].toLongLong(); }
-QString emissionKey(const std::vector<QVariant>& r) { return sourceKey(r) + u';' + QString::number(substOf(r)); }
+struct EmissionKey {
+    SourceId source;
+    qlonglong subst;
+    bool operator==(const EmissionKey&) const = default;
+};
+size_t qHash(const EmissionKey& k, size_t seed = 0) { return qHashMulti(seed, k.source, k.subst); }
+
 double number(const QVariant& v) { return isNullValue(v) ? 0.0 : v.toDouble(); }
+
+// One state as the comparison sees it: per source its parameters, the largest outlet volume of
+// its units and its emissions in substance order, each found by key.
+class State {
+public:
+    explicit State(db::Transaction& tra) : m_rows(readStateRows(tra, kSourcesSql, kUnitsSql, kEmissionsSql))
+    {
+        const auto& sources = m_rows.sources.rows;
+        m_all.reserve(size_t(m_rows.emissions.size() + m_rows.sources.size()));
+        for (const auto& src : sources) {
+            const SourceId id = m_rows.sourceOf(src);
+            const int begin = int(m_all.size());
+            for (int e : m_rows.emissionsOf(id)) {
+                const auto& r = m_rows.emissions.rows[size_t(e)];
+                m_all.push_back({isNullValue(r[Subst]) ? 0 : r[Subst].toLongLong(), r[Gs], r[Ty]});
+            }
+            if (int(m_all.size()) == begin) m_all.emplace_back();
+            m_range.insert(id, {begin, int(m_all.size())});
+            // The first row of a substance is the one compared.
+            for (int i = int(m_all.size()) - 1; i >= begin; --i) m_byKey.insert({id, m_all[size_t(i)].subst}, i);
+            QVariant largest;
+            for (int u : m_rows.unitsOf(id)) {
+                const QVariant& v = m_rows.units.rows[size_t(u)][kVolumeOut];
+                if (!isNullValue(v) && (isNullValue(largest) || v.toDouble() > largest.toDouble())) largest = v.toDouble();
+            }
+            m_volumeOut.insert(id, largest);
+        }
+    }
+
+    const RowSet& sources() const { return m_rows.sources; }
+    SourceId sourceOf(const std::vector<QVariant>& src) const { return m_rows.sourceOf(src); }
+    const std::vector<QVariant>* source(SourceId id) const
+    {
+        const int r = m_rows.sourceRow(id);
+        return r < 0 ? nullptr : &m_rows.sources.rows[size_t(r)];
+    }
+    // The source's emissions; none when the state does not have the source.
+    std::span<const Emission> emissionsOf(SourceId id) const
+    {
+        const auto it = m_range.constFind(id);
+        if (it == m_range.constEnd()) return {};
+        return std::span<const Emission>(m_all).subspan(size_t(it->first), size_t(it->second - it->first));
+    }
+    const Emission* emission(SourceId id, qlonglong subst) const
+    {
+        const auto it = m_byKey.constFind({id, subst});
+        return it == m_byKey.constEnd() ? nullptr : &m_all[size_t(*it)];
+    }
+    QVariant volumeOut(SourceId id) const { return m_volumeOut.value(id); }
+
+private:
+    StateRows m_rows;
+    std::vector<Emission> m_all;
+    QHash<SourceId, std::pair<int, int>> m_range;
+    QHash<EmissionKey, int> m_byKey;
+    QHash<SourceId, QVariant> m_volumeOut;
+};
 
 const QString kLiquidation = QStringLiteral("Ліквідація джерела");
 const QString kNewUnits = QStringLiteral("Модифікація/введення нових ГОУ");
 const QString kSourceChange = QStringLiteral("Модифікація джерела викиду");
 const QString kProcessChange = QStringLiteral("Зміна у технологічному процесі");
 
-// The later state's rows by source (first row) and by source and substance.
-struct Later {
-    const RowSet& rows;
-    QHash<QString, int> bySource;
-    QHash<QString, int> byEmission;
-    QHash<QString, std::vector<int>> ofSource;
-    explicit Later(const RowSet& r) : rows(r)
-    {
-        for (int i = int(r.rows.size()) - 1; i >= 0; --i) {
-            bySource.insert(sourceKey(r.rows[size_t(i)]), i);
-            byEmission.insert(emissionKey(r.rows[size_t(i)]), i);
-        }
-        for (int i = 0; i < int(r.rows.size()); ++i) ofSource[sourceKey(r.rows[size_t(i)])].push_back(i);
-    }
+struct DataKey {
+    SourceId source;
+    QString name;
+    qlonglong subst;
+    bool operator==(const DataKey&) const = default;
 };
+size_t qHash(const DataKey& k, size_t seed = 0) { return qHashMulti(seed, k.source, k.name, k.subst); }
 
 class Builder {
 public:
@@ -58,75 +116,54 @@ public:
         out.data.columns = QStringList{"SITE_ID", "EMISSRC_ID", "MEAS_NAME", "SUBST_ID", "GS_BEF", "GS_AFT", "TR_EFF"};
     }
 
-    void comparePair(const RowSet& earlier, const RowSet& laterRows, int year)
+    void comparePair(const State& earlier, const State& later, int year)
     {
-        const Later later(laterRows);
-        const auto& rows = earlier.rows;
-        for (size_t begin = 0; begin < rows.size();) {
-            size_t end = begin;
-            while (end < rows.size() && sourceKey(rows[end]) == sourceKey(rows[begin])) ++end;
-            source(rows, begin, end, later, year);
-            begin = end;
-        }
+        for (const auto& src : earlier.sources().rows) source(earlier, later, src, year);
     }
 
 private:
-    QHash<QString, int> m_measureOfYear;          // "site;source;year" → row of out.measures
-    QHash<QString, QSet<QString>> m_namesOfSource; // "site;source" → its measures' names
-    QHash<QString, int> m_dataRow;                 // "site;source;name;subst" → row of out.data
+    QHash<std::pair<SourceId, int>, int> m_measureOfYear; // source and year → row of out.measures
+    QHash<SourceId, QSet<QString>> m_namesOfSource;        // the names of a source's measures
+    QHash<DataKey, int> m_dataRow;                         // row of out.data
 
-    void source(const std::vector<std::vector<QVariant>>& rows, size_t begin, size_t end, const Later& later, int year)
+    void source(const State& earlier, const State& later, const std::vector<QVariant>& src, int year)
     {
-        bool removed = false, emission = false, parameters = false, cleaning = false;
-        for (size_t i = begin; i < end; ++i) {
-            const auto& r = rows[i];
-            const int a = later.bySource.value(sourceKey(r), -1);
-            if (a < 0) {
-                removed = true;
-                continue;
+        const SourceId id = earlier.sourceOf(src);
+        const std::span<const Emission> before = earlier.emissionsOf(id);
+        const std::vector<QVariant>* after = later.source(id);
+        bool emission = false, parameters = false, cleaning = false;
+        if (after) {
+            for (int c = FirstParameter; c <= LastParameter && !parameters; ++c)
+                parameters = !sameValue(src[size_t(c)], (*after)[size_t(c)]);
+            cleaning = !sameValue(earlier.volumeOut(id), later.volumeOut(id));
+            for (const Emission& b : before) {
+                const Emission* c = later.emission(id, b.subst);
+                if (!c || !sameValue(b.ty, c->ty)) emission = true;
             }
-            const auto& ar = later.rows.rows[size_t(a)];
-            for (int c = X1; c <= Volume; ++c)
-                if (!sameValue(r[size_t(c)], ar[size_t(c)])) parameters = true;
-            if (!sameValue(r[VolumeOut], ar[VolumeOut])) cleaning = true;
-            const int e = later.byEmission.value(emissionKey(r), -1);
-            if (e < 0 || !sameValue(r[Ty], later.rows.rows[size_t(e)][Ty])) emission = true;
         }
-        const auto& first = rows[begin];
-        if (first[Site].toInt() <= 0 || first[Source].toInt() <= 0) return;
-        QString name = removed ? kLiquidation
-                       : !emission ? QString()
+        if (id.site <= 0 || id.source <= 0) return;
+        QString name = !after      ? kLiquidation
+                       : !emission  ? QString()
                        : cleaning   ? kNewUnits
                        : parameters ? kSourceChange
                                     : kProcessChange;
         if (name.isEmpty()) return;
-        name = storeMeasure(first, name, year);
+        name = storeMeasure(id, name, year);
 
-        for (size_t i = begin; i < end; ++i) {
-            const auto& b = rows[i];
-            const int c = later.byEmission.value(emissionKey(b), -1);
-            if (c < 0) {
-                storeSubstance(b, name, number(b[Gs]), 0, number(b[Ty]));
-                continue;
-            }
-            const auto& cr = later.rows.rows[size_t(c)];
-            if (sameValue(b[Gs], cr[Gs]) && sameValue(b[Ty], cr[Ty])) continue;
-            storeSubstance(b, name, number(b[Gs]), number(cr[Gs]), number(b[Ty]) - number(cr[Ty]));
+        for (const Emission& b : before) {
+            const Emission* c = later.emission(id, b.subst);
+            if (!c) storeSubstance(id, name, b.subst, number(b.gs), 0, number(b.ty));
+            else if (!sameValue(b.gs, c->gs) || !sameValue(b.ty, c->ty))
+                storeSubstance(id, name, b.subst, number(b.gs), number(c->gs), number(b.ty) - number(c->ty));
         }
-        QSet<QString> earlierSubst;
-        for (size_t i = begin; i < end; ++i) earlierSubst.insert(emissionKey(rows[i]));
-        for (int c : later.ofSource.value(sourceKey(first))) {
-            const auto& cr = later.rows.rows[size_t(c)];
-            if (!earlierSubst.contains(emissionKey(cr))) storeSubstance(cr, name, 0, number(cr[Gs]), -number(cr[Ty]));
-        }
+        for (const Emission& c : later.emissionsOf(id))
+            if (!earlier.emission(id, c.subst)) storeSubstance(id, name, c.subst, 0, number(c.gs), -number(c.ty));
     }
 
-    QString storeMeasure(const std::vector<QVariant>& src, QString name, int year)
+    QString storeMeasure(SourceId id, QString name, int year)
     {
-        const QString key = sourceKey(src);
-        const QString yearKey = key + u';' + QString::number(year);
-        QSet<QString>& names = m_namesOfSource[key];
-        if (const auto it = m_measureOfYear.constFind(yearKey); it != m_measureOfYear.constEnd()) {
+        QSet<QString>& names = m_namesOfSource[id];
+        if (const auto it = m_measureOfYear.constFind({id, year}); it != m_measureOfYear.constEnd()) {
             auto& row = out.measures.rows[size_t(*it)];
             names.remove(row[2].toString());
             row[2] = name;
@@ -139,16 +176,15 @@ private:
             name = QStringLiteral("%1 №%2").arg(name).arg(k);
         }
         names.insert(name);
-        m_measureOfYear.insert(yearKey, out.measures.size());
-        out.measures.rows.push_back({src[Site].toInt(), src[Source].toInt(), name, QString::number(year)});
+        m_measureOfYear.insert({id, year}, out.measures.size());
+        out.measures.rows.push_back({id.site, id.source, name, QString::number(year)});
         return name;
     }
 
-    void storeSubstance(const std::vector<QVariant>& r, const QString& name, double before, double after, double reduction)
+    void storeSubstance(SourceId id, const QString& name, qlonglong subst, double before, double after, double reduction)
     {
-        const qlonglong subst = substOf(r);
-        const QString key = sourceKey(r) + u';' + name + u';' + QString::number(subst);
-        std::vector<QVariant> row{r[Site].toInt(), r[Source].toInt(), name, subst, before, after, reduction};
+        std::vector<QVariant> row{id.site, id.source, name, subst, before, after, reduction};
+        const DataKey key{id, name, subst};
         if (const auto it = m_dataRow.constFind(key); it != m_dataRow.constEnd()) {
             out.data.rows[size_t(*it)] = std::move(row);
             return;
@@ -175,10 +211,13 @@ DerivedMeasures deriveMeasures(StateFiles& states, int baseYear)
 {
     Builder b;
     const std::vector<int> existing = states.existingStates();
-    for (size_t i = 1; i < existing.size(); ++i) {
-        const RowSet earlier = readRows(states.transaction(existing[i - 1]), QString::fromLatin1(kComparisonSql));
-        const RowSet later = readRows(states.transaction(existing[i]), QString::fromLatin1(kComparisonSql));
-        b.comparePair(earlier, later, baseYear + existing[i]);
+    if (existing.size() < 2) return std::move(b.out);
+    // Each state is read once: the later state of one pair is the earlier one of the next.
+    std::unique_ptr<State> earlier;
+    for (size_t i = 0; i < existing.size(); ++i) {
+        auto later = std::make_unique<State>(states.transaction(existing[i]));
+        if (earlier) b.comparePair(*earlier, *later, baseYear + existing[i]);
+        earlier = std::move(later);
     }
     return std::move(b.out);
 }

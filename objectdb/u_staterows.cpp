@@ -29,6 +29,61 @@ RowSet readRows(db::Transaction& transaction, const QString& sql)
     return set;
 }
 
+namespace {
+
+SourceId sourceIn(const std::vector<QVariant>& row, int site, int src)
+{
+    return {row[size_t(site)].toInt(), row[size_t(src)].toInt()};
+}
+
+// The columns of a source in a set; a set without them cannot be grouped by source.
+std::pair<int, int> sourceColumns(const RowSet& rows)
+{
+    const int site = rows.columnIndex(QStringLiteral("SITE_ID")), src = rows.columnIndex(QStringLiteral("EMISSRC_ID"));
+    if (site < 0 || src < 0) throw Error(QStringLiteral("SITE_ID, EMISSRC_ID: no such columns among %1").arg(rows.columns.join(u',')));
+    return {site, src};
+}
+
+QHash<SourceId, std::vector<int>> groupBySource(const RowSet& rows)
+{
+    const auto [site, src] = sourceColumns(rows);
+    QHash<SourceId, std::vector<int>> groups;
+    for (int r = 0; r < rows.size(); ++r) groups[sourceIn(rows.rows[size_t(r)], site, src)].push_back(r);
+    return groups;
+}
+
+const std::vector<int> kNoRows;
+
+} // namespace
+
+SourceId StateRows::sourceOf(const std::vector<QVariant>& row) const { return sourceIn(row, m_site, m_src); }
+
+const std::vector<int>& StateRows::unitsOf(SourceId id) const
+{
+    const auto it = m_units.constFind(id);
+    return it == m_units.constEnd() ? kNoRows : *it;
+}
+
+const std::vector<int>& StateRows::emissionsOf(SourceId id) const
+{
+    const auto it = m_emissions.constFind(id);
+    return it == m_emissions.constEnd() ? kNoRows : *it;
+}
+
+StateRows readStateRows(db::Transaction& state, const QString& sourcesSql, const QString& unitsSql, const QString& emissionsSql)
+{
+    StateRows s;
+    s.sources = readRows(state, sourcesSql);
+    s.units = readRows(state, unitsSql);
+    s.emissions = readRows(state, emissionsSql);
+    std::tie(s.m_site, s.m_src) = sourceColumns(s.sources);
+    s.m_source.reserve(s.sources.size());
+    for (int r = 0; r < s.sources.size(); ++r) s.m_source.insert(s.sourceOf(s.sources.rows[size_t(r)]), r);
+    s.m_units = groupBySource(s.units);
+    s.m_emissions = groupBySource(s.emissions);
+    return s;
+}
+
 struct StateFiles::Attached {
     db::Connection conn;
     db::Transaction tra{conn, db::TxReadCommitted | db::TxRecVersion | db::TxNoWait | db::TxReadOnly};

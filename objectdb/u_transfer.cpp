@@ -1,12 +1,14 @@
 #include "u_transfer.h"
 
-#include "u_dataset.h"
 #include "u_fbclient.h"
-#include "u_keyindex.h"
+#include "u_field.h"
 
-#include <QSignalBlocker>
+#include <QHash>
 #include <climits>
+#include <cmath>
+#include <map>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace aeris::obj {
@@ -48,38 +50,148 @@ QVariant columnValue(const Column& c, const RowSet& rows, int row)
     return {};
 }
 
-bool numeric(db::FieldType t)
+// A digest of a key's values for a hash: an integer by its 64-bit value whatever type holds it,
+// a float by its value, anything else by its text; a null apart from every value.
+quint64 keyDigest(const QVariant* values, std::span<const int> columns)
 {
-    return t == db::FieldType::Integer || t == db::FieldType::BigInt || t == db::FieldType::Double;
+    quint64 h = 0x9e3779b97f4a7c15ULL;
+    for (int c : columns) {
+        const QVariant& v = values[c];
+        quint64 part = 0;
+        if (!isNull(v)) switch (v.typeId()) {
+            case QMetaType::Int: part = quint64(qint64(v.toInt())) * 0xff51afd7ed558ccdULL + 1; break;
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort: part = quint64(v.toLongLong()) * 0xff51afd7ed558ccdULL + 1; break;
+            case QMetaType::Double: part = ::qHash(v.toDouble()) + 2; break;
+            default: part = ::qHash(v.toString()) + 3;
+            }
+        h = (h ^ part) * 0x100000001b3ULL;
+        h ^= h >> 29;
+    }
+    return h;
 }
 
-// The target of one merge: the whole table open, its rows found by the key list, every row the
-// merge reached remembered; what no source row reached is deleted at the end.
+bool sameKey(const QVariant* a, const QVariant* b, std::span<const int> columns)
+{
+    for (int c : columns)
+        if (!sameValue(a[c], b[c])) return false;
+    return true;
+}
+
+// Rows by the digest of their key: each digest leads to a chain of the rows bearing it, in the
+// order they were added. A lookup compares the values of each row of the chain, so two keys
+// sharing a digest stay apart.
+class KeyChains {
+public:
+    void reserve(int rows)
+    {
+        m_ends.reserve(qsizetype(rows));
+        m_next.reserve(size_t(rows));
+    }
+    // Rows are added in their order, each once, numbered from 0.
+    void add(quint64 digest, int row)
+    {
+        m_next.resize(std::max(m_next.size(), size_t(row) + 1), -1);
+        const auto it = m_ends.find(digest);
+        if (it == m_ends.end()) {
+            m_ends.insert(digest, {row, row});
+            return;
+        }
+        m_next[size_t(it->second)] = row;
+        it->second = row;
+    }
+    int head(quint64 digest) const
+    {
+        const auto it = m_ends.constFind(digest);
+        return it == m_ends.constEnd() ? -1 : it->first;
+    }
+    int next(int row) const { return m_next[size_t(row)]; }
+
+private:
+    QHash<quint64, std::pair<int, int>> m_ends; // first and last row of a digest
+    std::vector<int> m_next;                    // the next row of the same digest, -1 after the last
+};
+
+// The value a column stores for `v`, in the column's own type, so that what is stored and what
+// is wanted compare as one kind: an empty text is a null (except in a text blob), a text longer
+// than its column is cut as the column keeps it, a number that is not one is refused.
+QVariant asStored(const db::Column& c, const QVariant& v)
+{
+    const int type = v.typeId();
+    // Most values already come in the column's type.
+    switch (c.type) {
+    case db::FieldType::Integer:
+        if (type == QMetaType::Int) return v;
+        break;
+    case db::FieldType::BigInt:
+        if (type == QMetaType::LongLong) return v;
+        break;
+    case db::FieldType::Double:
+        if (type == QMetaType::Double && std::isfinite(v.toDouble())) return v;
+        break;
+    default: break;
+    }
+    if (isNull(v) || (type == QMetaType::QString && c.type != db::FieldType::TextBlob && v.toString().isEmpty())) return {};
+    bool ok = true;
+    QVariant out;
+    switch (c.type) {
+    case db::FieldType::Integer: {
+        const qlonglong n = v.toLongLong(&ok);
+        ok = ok && n >= INT_MIN && n <= INT_MAX;
+        out = int(n);
+        break;
+    }
+    case db::FieldType::BigInt: out = v.toLongLong(&ok); break;
+    case db::FieldType::Double: {
+        const double d = v.toDouble(&ok);
+        ok = ok && std::isfinite(d);
+        out = d;
+        break;
+    }
+    case db::FieldType::Text: {
+        const QString s = v.toString();
+        out = c.size > 0 && s.size() > c.size ? s.left(c.size) : s;
+        break;
+    }
+    case db::FieldType::TextBlob: out = v.toString(); break;
+    case db::FieldType::Date: out = v.toDate(); break;
+    default: out = v;
+    }
+    if (!ok) throw db::DatasetError(QStringLiteral("%1: '%2' is not a value of this column").arg(c.name, v.toString()));
+    return out;
+}
+
+QStringList columnList(const char* list)
+{
+    QStringList names;
+    for (const QString& n : QString::fromLatin1(list).split(u';', Qt::SkipEmptyParts)) names << n.trimmed().toUpper();
+    return names;
+}
+
+// The target of one merge. The columns the mappings name (and the row key) are read once, the
+// rows found by their key values through a hash; what the merge changed is written at the end
+// by three prepared statements: deletions, then changes, then new rows, each row only when it
+// has to be.
 class TargetMerge {
 public:
     TargetMerge(db::Transaction& target, const char* table, const char* keyList, const char* rowKey)
-        : m_keyList(QString::fromLatin1(keyList))
+        : m_tra(target), m_table(QString::fromLatin1(table)), m_keyList(columnList(keyList)),
+          m_rowKey(columnList(rowKey ? rowKey : keyList))
     {
-        const QString name = QString::fromLatin1(table);
-        m_out.setName(name);
-        m_out.setTransaction(&target);
-        m_out.setSql(QStringLiteral("select * from ") + name);
-        m_out.setUpdateTable(name, QString::fromLatin1(rowKey ? rowKey : keyList));
-        m_out.open();
-        m_index = std::make_unique<db::KeyIndex>(m_out, m_keyList);
-        // Rows keep their places while the source is walked: appended rows go to the end.
-        m_reached.assign(size_t(m_out.recordCount()), 0);
     }
 
     // The place of a target column among the merge's columns (one place however many states map it).
     int slot(const char* target, bool newRowOnly)
     {
-        db::Field* f = &m_out.field(QString::fromLatin1(target));
-        for (size_t i = 0; i < m_fields.size(); ++i)
-            if (m_fields[i] == f) return int(i);
-        m_fields.push_back(f);
+        const QString name = QString::fromLatin1(target).toUpper();
+        for (size_t i = 0; i < m_names.size(); ++i)
+            if (m_names[i] == name) return int(i);
+        m_names.push_back(name);
         m_newRowOnly.push_back(newRowOnly);
-        return int(m_fields.size()) - 1;
+        return int(m_names.size()) - 1;
     }
 
     std::vector<Column> resolve(std::span<const ColumnMap> maps, const RowSet& in)
@@ -101,143 +213,159 @@ public:
                 if (!m.rule) throw db::DatasetError(QStringLiteral("Column '%1' has no rule").arg(QString::fromLatin1(m.target)));
                 break;
             }
-            if (m.absent) {
-                const QString text = QString::fromUtf8(m.absent);
-                c.absent = numeric(m_fields[size_t(c.slot)]->type()) ? QVariant(text.toDouble()) : QVariant(text);
-            }
+            // A text: the write gives it the column's type.
+            if (m.absent) c.absent = QString::fromUtf8(m.absent);
             cols.push_back(c);
         }
         return cols;
     }
 
-    int slotCount() const { return int(m_fields.size()); }
+    int slotCount() const { return int(m_names.size()); }
 
     // Writes one target row: every row its key finds is updated, or one is appended.
     void write(const std::vector<QVariant>& values)
     {
-        if (m_keys.empty()) findKeys();
-        m_key.clear();
-        for (size_t k : m_keys) m_key << values[k];
-        const std::vector<int> found = m_index->findAll(m_key);
-        if (found.empty()) {
-            m_out.append();
-            assign(values, true);
-            m_out.post();
-            m_reached.push_back(1);
-            ++m_counts.appended;
-            return;
-        }
-        for (int r : found) {
-            m_reached[size_t(r)] = 1;
-            if (updateRow(r, values)) ++m_counts.updated;
+        if (!m_open) open();
+        for (size_t i = 0; i < m_names.size(); ++i) m_wanted[i] = asStored(m_columns[i], values[i]);
+        const quint64 digest = keyDigest(m_wanted.data(), m_keySlots);
+        bool found = false;
+        for (int r = m_index.head(digest); r >= 0; r = m_index.next(r)) {
+            Row& row = m_rows[size_t(r)];
+            if (!sameKey(row.values.data(), m_wanted.data(), m_keySlots)) continue;
+            found = true;
+            if (row.state == Row::Untouched) row.state = Row::Reached;
+            if (update(row)) ++m_counts.updated;
             else ++m_counts.kept;
         }
+        if (found) return;
+        m_rows.push_back({m_wanted, {}, Row::New});
+        m_index.add(digest, int(m_rows.size()) - 1);
+        ++m_counts.appended;
     }
 
     TransferCounts finish()
     {
-        // From the last row up, so that each removal moves as few rows as possible.
-        for (int r = m_out.recordCount() - 1; r >= 0; --r) {
-            if (m_reached[size_t(r)]) continue;
-            m_out.setRecNo(r + 1);
-            m_out.remove();
-            ++m_counts.deleted;
-        }
-        m_out.applyUpdates();
-        m_out.close();
+        if (!m_open) open();
+        Writer del(m_tra, QStringLiteral("delete from %1 where %2").arg(m_table, where()));
+        for (const Row& r : m_rows)
+            if (r.state == Row::Untouched) {
+                del.bind(whereValues(r));
+                ++m_counts.deleted;
+            }
+        QStringList sets;
+        for (int s : m_setSlots) sets << m_names[size_t(s)] + QStringLiteral(" = ?");
+        Writer upd(m_tra, QStringLiteral("update %1 set %2 where %3").arg(m_table, sets.join(u','), where()));
+        for (const Row& r : m_rows)
+            if (r.state == Row::Changed) {
+                for (int s : m_setSlots) upd.add(r.values[size_t(s)]);
+                upd.bind(r.where);
+            }
+        Writer ins(m_tra, QStringLiteral("insert into %1 (%2) values (%3)")
+                              .arg(m_table, QStringList(m_names.begin(), m_names.end()).join(u','),
+                                   QStringList(qsizetype(m_names.size()), QStringLiteral("?")).join(u',')));
+        for (const Row& r : m_rows)
+            if (r.state == Row::New) ins.bind(r.values);
         return m_counts;
     }
 
 private:
-    // A key value is the mapped value of its column.
-    void findKeys()
+    struct Row {
+        std::vector<QVariant> values; // the slots, then the row key's columns no mapping writes
+        std::vector<QVariant> where;  // a changed stored row's row key as stored
+        enum State : char { Untouched, Reached, Changed, New } state;
+    };
+
+    // One statement, prepared when its first row comes, run once per row.
+    class Writer {
+    public:
+        Writer(db::Transaction& tra, QString sql) : m_tra(tra), m_sql(std::move(sql)) {}
+        void add(const QVariant& v) { m_params.push_back(v); }
+        void bind(const std::vector<QVariant>& tail)
+        {
+            if (!m_st) m_st = std::make_unique<db::Statement>(m_tra, m_sql);
+            m_params.insert(m_params.end(), tail.begin(), tail.end());
+            for (size_t i = 0; i < m_params.size(); ++i) m_st->setParam(int(i), m_params[i]);
+            m_st->execute();
+            m_params.clear();
+        }
+
+    private:
+        db::Transaction& m_tra;
+        QString m_sql;
+        std::unique_ptr<db::Statement> m_st;
+        std::vector<QVariant> m_params;
+    };
+
+    void open()
     {
-        for (const QString& name : m_keyList.split(u';', Qt::SkipEmptyParts)) {
+        m_open = true;
+        QStringList read(m_names.begin(), m_names.end());
+        for (const QString& k : m_rowKey) {
+            if (!read.contains(k)) read << k;
+            m_whereColumns.push_back(int(read.indexOf(k)));
+        }
+        for (const QString& k : m_keyList) {
             size_t i = 0;
-            while (i < m_fields.size() &&
-                   (m_newRowOnly[i] || m_fields[i]->name().compare(name.trimmed(), Qt::CaseInsensitive) != 0))
-                ++i;
-            if (i == m_fields.size()) throw db::DatasetError(QStringLiteral("Key column '%1' is not mapped").arg(name.trimmed()));
-            m_keys.push_back(i);
+            while (i < m_names.size() && (m_newRowOnly[i] || m_names[i] != k)) ++i;
+            if (i == m_names.size()) throw db::DatasetError(QStringLiteral("Key column '%1' is not mapped").arg(k));
+            m_keySlots.push_back(int(i));
         }
+        for (size_t i = 0; i < m_names.size(); ++i)
+            if (!m_newRowOnly[i] && !m_keyList.contains(m_names[i])) m_setSlots.push_back(int(i));
+
+        db::Statement st(m_tra, QStringLiteral("select %1 from %2").arg(read.join(u','), m_table));
+        m_columns.assign(st.columns().begin(), st.columns().begin() + qsizetype(m_names.size()));
+        m_wanted.resize(m_names.size());
+        st.open();
+        while (st.fetch()) {
+            m_rows.push_back({st.row(), {}, Row::Untouched});
+            m_index.add(keyDigest(m_rows.back().values.data(), m_keySlots), int(m_rows.size()) - 1);
+        }
+        st.closeCursor();
     }
 
-    // Writes the values into the current row being edited or inserted. The key index follows
-    // the row when it is posted; the signals of each single assignment would only make it
-    // recompute the row's key once per column.
-    void assign(const std::vector<QVariant>& values, bool newRow)
+    // Takes the wanted values into a found row; false when it already held them.
+    bool update(Row& row)
     {
-        const QSignalBlocker quiet(m_out);
-        for (size_t i = 0; i < m_fields.size(); ++i)
-            if (newRow || !m_newRowOnly[i]) m_fields[i]->setValue(values[i]);
-    }
-
-    // Whether a field holding `stored` would hold the same after being given `wanted`: compared
-    // in the field's type, an empty text being a null as the field stores it. A text the field
-    // would cut counts as different (the row is then edited, and the edit finds nothing changed).
-    static bool holds(const db::Field& f, const QVariant& stored, const QVariant& wanted)
-    {
-        const bool emptyText = wanted.typeId() == QMetaType::QString && wanted.toString().isEmpty();
-        const bool ns = isNull(stored), nw = isNull(wanted) || (emptyText && f.type() != db::FieldType::TextBlob);
-        if (ns || nw) return ns == nw;
-        bool ok = false;
-        switch (f.type()) {
-        case db::FieldType::Integer:
-        case db::FieldType::BigInt: return stored.toLongLong() == wanted.toLongLong(&ok) && ok;
-        case db::FieldType::Double: return stored.toDouble() == wanted.toDouble(&ok) && ok;
-        case db::FieldType::Text:
-        case db::FieldType::TextBlob: return stored.toString() == wanted.toString();
-        case db::FieldType::Date: return stored.toDate() == wanted.toDate();
-        default: return stored == wanted;
-        }
-    }
-
-    // Edits one found row; false when it already held every value (nothing to write).
-    bool updateRow(int row, const std::vector<QVariant>& values)
-    {
-        // Most rows of a repeated transfer are unchanged: they are recognised without an edit.
-        std::vector<QVariant> before(m_fields.size());
-        bool unchanged = true;
-        for (size_t i = 0; i < m_fields.size(); ++i) {
-            before[i] = m_out.valueAt(row, m_fields[i]->index());
-            if (!m_newRowOnly[i] && unchanged) unchanged = holds(*m_fields[i], before[i], values[i]);
-        }
-        if (unchanged) return false;
-        m_out.setRecNo(row + 1);
-        m_out.edit();
-        assign(values, false);
-        // Compared as stored: the field has converted each value to its own type.
         bool same = true;
-        for (size_t i = 0; i < m_fields.size() && same; ++i) same = sameValue(before[i], m_fields[i]->value());
-        if (same) {
-            m_out.cancel();
-            return false;
+        for (size_t i = 0; i < m_setSlots.size() && same; ++i)
+            same = sameValue(row.values[size_t(m_setSlots[i])], m_wanted[size_t(m_setSlots[i])]);
+        if (same) return false;
+        if (row.state != Row::New && row.state != Row::Changed) {
+            row.where = whereValues(row);
+            row.state = Row::Changed;
         }
-        m_out.post();
+        for (int s : m_setSlots) row.values[size_t(s)] = m_wanted[size_t(s)];
         return true;
     }
 
-    db::Dataset m_out;
-    QString m_keyList;
-    std::unique_ptr<db::KeyIndex> m_index;
-    std::vector<db::Field*> m_fields;
+    std::vector<QVariant> whereValues(const Row& row) const
+    {
+        std::vector<QVariant> v;
+        for (int c : m_whereColumns) v.push_back(row.values[size_t(c)]);
+        return v;
+    }
+
+    QString where() const
+    {
+        QStringList parts;
+        for (const QString& k : m_rowKey) parts << k + QStringLiteral(" = ?");
+        return parts.join(QStringLiteral(" and "));
+    }
+
+    db::Transaction& m_tra;
+    QString m_table;
+    QStringList m_keyList, m_rowKey;
+    std::vector<QString> m_names;   // the target columns of the slots
     std::vector<char> m_newRowOnly;
-    std::vector<size_t> m_keys;
-    std::vector<char> m_reached;
-    QVariantList m_key;
+    bool m_open = false;
+    std::vector<db::Column> m_columns; // the slots' columns as the table has them
+    std::vector<int> m_keySlots, m_setSlots, m_whereColumns;
+    std::vector<Row> m_rows;
+    KeyChains m_index; // m_rows by their key list's values
+    std::vector<QVariant> m_wanted;
     TransferCounts m_counts;
 };
-
-QString pairingText(const std::vector<Column>& pairing, const RowSet& rows, int row)
-{
-    QString key;
-    for (const Column& c : pairing) {
-        const QVariant v = columnValue(c, rows, row);
-        key += isNull(v) ? QStringLiteral("\x01") : v.toString();
-        key += u'\x1f';
-    }
-    return key;
-}
 
 } // namespace
 
@@ -269,67 +397,93 @@ TransferCounts TransferTableWithStates(db::Transaction& open, std::span<db::Tran
                                        db::Transaction& target, const StatesTransfer& t)
 {
     const QString sql = QString::fromUtf8(t.sourceSql);
-    // A state that serves several places (a perspective repeated for the later years) is read once.
-    std::vector<std::shared_ptr<const RowSet>> states{std::make_shared<const RowSet>(readRows(open, sql))};
-    for (size_t k = 0; k < others.size(); ++k) {
-        size_t same = 0;
-        while (same < k && others[same] != others[k]) ++same;
-        states.push_back(same < k ? states[same + 1] : std::make_shared<const RowSet>(readRows(*others[k], sql)));
-    }
+    // A state read once: within a transfer for all its tables of the same query, within one
+    // table however many places it serves (a perspective repeated for the later years).
+    TransferGuard* const guard = TransferGuard::of(target);
+    std::map<const db::Transaction*, std::shared_ptr<const RowSet>> read;
+    const auto rowsOf = [&](db::Transaction& state) {
+        auto& rows = read[&state];
+        if (!rows) rows = guard ? guard->stateRows(state, sql) : std::make_shared<const RowSet>(readRows(state, sql));
+        return rows;
+    };
+    std::vector<std::shared_ptr<const RowSet>> states{rowsOf(open)};
+    for (db::Transaction* other : others) states.push_back(rowsOf(*other));
     const size_t n = states.size();
     if (n > 1 && t.byState.size() != 1 && t.byState.size() != n)
         throw db::DatasetError(QStringLiteral("%1: %2 states for %3 mappings").arg(QString::fromLatin1(t.table)).arg(n).arg(t.byState.size()));
 
     TargetMerge merge(target, t.table, t.keyList, nullptr);
-    std::vector<std::vector<Column>> maps, pairing;
+    std::vector<std::vector<Column>> maps;
     for (size_t k = 0; k < n; ++k) {
         const std::span<const ColumnMap> m = n == 1 ? t.single : t.byState[t.byState.size() == 1 ? 0 : k];
         maps.push_back(merge.resolve(m, *states[k]));
     }
-    // The pairing's own columns are only looked at, never written.
-    for (size_t k = 0; k < n; ++k) {
-        std::vector<Column> p;
-        for (const ColumnMap& m : t.pairing) {
-            Column c{&m, -1, m.kind == MapKind::Rule ? -1 : states[k]->columnIndex(QString::fromLatin1(m.source)), {}, {}};
-            if (m.kind != MapKind::Rule && c.sourceIndex < 0)
-                throw db::DatasetError(QStringLiteral("Source column '%1' not found").arg(QString::fromLatin1(m.source)));
-            p.push_back(c);
-        }
-        pairing.push_back(std::move(p));
-    }
 
-    // Each state's rows by pairing key (its first row of a key is the partner).
-    std::vector<QHash<QString, int>> byKey(n);
-    std::vector<std::vector<QString>> keys(n);
-    for (size_t k = 0; k < n; ++k) {
-        keys[k].reserve(size_t(states[k]->size()));
-        for (int r = 0; r < states[k]->size(); ++r) {
-            keys[k].push_back(pairingText(pairing[k], *states[k], r));
+    // Each state's pairing values per row and its rows by them; a state serving several places
+    // is keyed once. The partner in a state is its first row of the key.
+    struct Keys {
+        int width = 0;
+        std::vector<QVariant> values; // width per row
+        std::vector<quint64> digests;
+        KeyChains rows;
+        const QVariant* of(int row) const { return values.data() + size_t(row) * size_t(width); }
+    };
+    std::map<const RowSet*, Keys> keyed;
+    std::vector<const Keys*> keys;
+    std::vector<int> all(t.pairing.size());
+    std::iota(all.begin(), all.end(), 0);
+    for (const auto& state : states) {
+        const auto [it, fresh] = keyed.try_emplace(state.get());
+        Keys& k = it->second;
+        if (fresh) {
+            std::vector<Column> pairing;
+            for (const ColumnMap& m : t.pairing) {
+                Column c{&m, -1, m.kind == MapKind::Rule ? -1 : state->columnIndex(QString::fromLatin1(m.source)), {}, {}};
+                if (m.kind != MapKind::Rule && c.sourceIndex < 0)
+                    throw db::DatasetError(QStringLiteral("Source column '%1' not found").arg(QString::fromLatin1(m.source)));
+                pairing.push_back(c);
+            }
+            k.width = int(pairing.size());
+            k.values.reserve(size_t(state->size()) * pairing.size());
+            k.rows.reserve(state->size());
+            for (int r = 0; r < state->size(); ++r) {
+                for (const Column& c : pairing) k.values.push_back(columnValue(c, *state, r));
+                k.digests.push_back(keyDigest(k.of(r), all));
+                k.rows.add(k.digests.back(), r);
+            }
         }
-        // Walked from the end, so that the first row of a key is the one kept.
-        for (int r = states[k]->size() - 1; r >= 0; --r) byKey[k].insert(keys[k][size_t(r)], r);
+        keys.push_back(&k);
     }
+    const auto partnerIn = [&](const Keys& k, const QVariant* key, quint64 digest) {
+        for (int r = k.rows.head(digest); r >= 0; r = k.rows.next(r))
+            if (sameKey(k.of(r), key, all)) return r;
+        return -1;
+    };
 
     std::vector<QVariant> values(size_t(merge.slotCount()));
     std::vector<int> partner(n);
-    auto writePair = [&] {
-        // The halves a row lacks are cleared first; every present half then writes its own.
-        for (size_t k = 0; k < n; ++k)
-            if (partner[k] < 0)
-                for (const Column& c : maps[k]) values[size_t(c.slot)] = c.absent;
-        for (size_t k = 0; k < n; ++k)
-            if (partner[k] >= 0)
-                for (const Column& c : maps[k]) values[size_t(c.slot)] = columnValue(c, *states[k], partner[k]);
-        merge.write(values);
-    };
     for (size_t first = 0; first < n; ++first) {
         for (int r = 0; r < states[first]->size(); ++r) {
-            const QString& key = keys[first][size_t(r)];
+            const QVariant* key = keys[first]->of(r);
+            const quint64 digest = keys[first]->digests[size_t(r)];
             bool seenBefore = false;
-            for (size_t k = 0; k < first && !seenBefore; ++k) seenBefore = byKey[k].contains(key);
+            for (size_t k = 0; k < first && !seenBefore; ++k) seenBefore = partnerIn(*keys[k], key, digest) >= 0;
             if (seenBefore) continue;
-            for (size_t k = 0; k < n; ++k) partner[k] = k < first ? -1 : k == first ? r : byKey[k].value(key, -1);
-            writePair();
+            for (size_t k = 0; k < n; ++k) {
+                // A state serving the place before it has the same partner there.
+                partner[k] = k < first                          ? -1
+                             : k == first                       ? r
+                             : k > first + 1 && keys[k] == keys[k - 1] ? partner[k - 1]
+                                                                       : partnerIn(*keys[k], key, digest);
+            }
+            // The halves a row lacks are cleared first; every present half then writes its own.
+            for (size_t k = 0; k < n; ++k)
+                if (partner[k] < 0)
+                    for (const Column& c : maps[k]) values[size_t(c.slot)] = c.absent;
+            for (size_t k = 0; k < n; ++k)
+                if (partner[k] >= 0)
+                    for (const Column& c : maps[k]) values[size_t(c.slot)] = columnValue(c, *states[k], partner[k]);
+            merge.write(values);
         }
     }
     return merge.finish();
@@ -447,7 +601,10 @@ constexpr const char* kOvnsUnitDataSql =
     "on g.site_id = d.site_id and g.emissrc_id = d.emissrc_id and g.chain_pos = d.chain_pos and g.vent_id = d.vent_id "
     "where d.emis_type = 0 order by d.site_id, d.emissrc_id, d.vent_id, d.chain_pos, d.subst_id";
 #undef AERIS_OVNS_UNITS
-constexpr const char* kOvnsEmissionSql = "select * from emission_data where emis_type = 0 order by site_id, emissrc_id, subst_id";
+// The emissions of a state: one query for the compared emissions and both permitted-emission
+// tables, so that a transfer reads each state's emissions once; only the columns they map.
+constexpr const char* kOvnsEmissionSql =
+    "select site_id, emissrc_id, subst_id, mgm3, gs, ty from emission_data where emis_type = 0 order by site_id, emissrc_id, subst_id";
 
 constexpr ColumnMap kOvnsSubstances[] = {{"SUBST_ID", "SUBST_ID", K::BigInt}, {"SUBST_NAME", "SUBST_NAME"}};
 constexpr ColumnMap kOvnsSites[] = {{"SITE_ID", "SITE_ID", K::Int}, {"SITE_NAME", "SITE_NAME"}};
@@ -578,7 +735,10 @@ constexpr StatesTransfer kOvnsLists[] = {
     {"PROD_SITES", "select * from prod_sites order by site_id", "SITE_ID", kOvnsSiteKey, kOvnsSites, kOvnsSitesAll},
 };
 constexpr StatesTransfer kOvnsCompared[] = {
-    {"EMISSION_SRC", "select * from emission_src order by site_id, emissrc_id", "SITE_ID;EMISSRC_ID", kOvnsSourceKey,
+    {"EMISSION_SRC",
+     "select site_id, emissrc_id, emissrc_name, height, diameter, x1, y1, x2, y2, volume, speed, temp from emission_src "
+     "order by site_id, emissrc_id",
+     "SITE_ID;EMISSRC_ID", kOvnsSourceKey,
      kOvnsSrcSingle, kOvnsSrcStates},
     {"GOU", kOvnsUnitsSql, "SITE_ID;EMISSRC_ID;GOU_NAME;GOU_NAME_P", kOvnsUnitKey, kOvnsGouSingle, kOvnsGouStates},
     {"EMISSION_DATA", kOvnsEmissionSql, "SITE_ID;EMISSRC_ID;SUBST_ID", kOvnsEmissionKey, kOvnsEmisSingle, kOvnsEmisStates},
@@ -606,10 +766,23 @@ std::span<const StatesTransfer> ovnsComparedTables() { return kOvnsCompared; }
 std::span<const StatesTransfer> ovnsPermittedTables() { return kOvnsPermitted; }
 std::span<const StatesTransfer> ovnsListTables() { return kOvnsLists; }
 
-TransferGuard::TransferGuard(db::Transaction& transaction) : m_tra(transaction) { m_tra.ensureActive(); }
+namespace {
+std::vector<TransferGuard*>& activeGuards()
+{
+    static std::vector<TransferGuard*> guards;
+    return guards;
+}
+} // namespace
+
+TransferGuard::TransferGuard(db::Transaction& transaction) : m_tra(transaction)
+{
+    m_tra.ensureActive();
+    activeGuards().push_back(this);
+}
 
 TransferGuard::~TransferGuard()
 {
+    std::erase(activeGuards(), this);
     if (m_committed || !m_tra.active()) return;
     try {
         m_tra.rollback();
@@ -623,6 +796,21 @@ void TransferGuard::commit()
 {
     m_tra.commit();
     m_committed = true;
+    m_rows.clear();
+}
+
+TransferGuard* TransferGuard::of(const db::Transaction& target)
+{
+    for (TransferGuard* g : activeGuards())
+        if (&g->m_tra == &target && !g->m_committed) return g;
+    return nullptr;
+}
+
+std::shared_ptr<const RowSet> TransferGuard::stateRows(db::Transaction& state, const QString& sql)
+{
+    auto& rows = m_rows[{&state, sql}];
+    if (!rows) rows = std::make_shared<const RowSet>(readRows(state, sql));
+    return rows;
 }
 
 } // namespace aeris::obj

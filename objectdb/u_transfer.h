@@ -5,7 +5,8 @@
 // TransferTable, walks that data for every table of every report kind; what only one kind needs
 // is a named rule function in its mapping, never a branch in the routine.
 //
-// Invariants: target rows are found through a KeyIndex (no scan per row). A source row updates
+// Invariants: target rows are found through a hash of their key values (no scan per row), and
+// only the target columns a mapping names, and the row key, are read. A source row updates
 // every target row its key values find (a report may hold several rows per key: table 2.4 holds
 // one per product and raw material the user added) or appends one; target rows that no source
 // row reached are deleted; columns the mapping does not name (the report's own) keep their
@@ -14,6 +15,8 @@
 // open state with those of other states by a pairing key and writes one target row per pair,
 // each state's half by its own mapping; the same merge writes it. The side a row lacks is
 // cleared (its mapping's `absent` values), so no value of an earlier transfer survives there.
+// Inside a TransferGuard a state's query is read once for the whole transfer, however many
+// tables and places it serves.
 //
 // Failure rule: TransferTable raises the first error (the server's text, or a missing column)
 // and leaves what it wrote in the target transaction; the whole transfer runs inside one
@@ -23,6 +26,8 @@
 
 #include <QString>
 #include <QVariant>
+#include <map>
+#include <memory>
 #include <span>
 
 namespace aeris::db {
@@ -113,7 +118,9 @@ std::span<const TableTransfer> transferTables(int kind);
 
 // One transfer, one transaction of the report database: started when it is not active, rolled
 // back by the destructor unless commit() was called, so a failure at any table leaves the
-// report database as it was before the transfer began.
+// report database as it was before the transfer began. It also holds the rows the transfer read
+// from the states: they do not change while it runs (the perspectives are attached read-only, the
+// open state's edits are saved before), so each query of a state is read once per transfer.
 class TransferGuard {
 public:
     explicit TransferGuard(db::Transaction& transaction);
@@ -124,9 +131,15 @@ public:
     db::Transaction& transaction() const { return m_tra; }
     void commit();
 
+    // The guard of the transfer writing through `target`, null outside one.
+    static TransferGuard* of(const db::Transaction& target);
+    // The rows of a query of a state, read at the first asking.
+    std::shared_ptr<const RowSet> stateRows(db::Transaction& state, const QString& sql);
+
 private:
     db::Transaction& m_tra;
     bool m_committed = false;
+    std::map<std::pair<const db::Transaction*, QString>, std::shared_ptr<const RowSet>> m_rows;
 };
 
 } // namespace aeris::obj
