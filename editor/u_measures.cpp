@@ -1,118 +1,72 @@
 #include "u_measures.h"
 
-#include "u_fbclient.h"
-#include "u_files.h"
-#include "u_objschema.h"
+#include "u_staterows.h"
 
 #include <QHash>
 #include <QSet>
-#include <vector>
+#include <map>
 
 namespace aeris::editor {
 namespace {
 
+using obj::SourceId;
+using obj::StateRows;
+using obj::sameValue;
 using Row = std::vector<QVariant>;
 
-bool sameValue(const QVariant& a, const QVariant& b)
+// One state's sources, units and emissions (of every type), grouped by source.
+StateRows readState(db::Transaction& state)
 {
-    const bool na = !a.isValid() || a.isNull(), nb = !b.isValid() || b.isNull();
-    if (na || nb) return na && nb; // null equals only null
-    return a == b;
+    return obj::readStateRows(state, QStringLiteral("select * from EMISSION_SRC order by site_id, emissrc_id"),
+                              QStringLiteral("select * from GOU order by site_id, emissrc_id, chain_pos"),
+                              QStringLiteral("select * from EMISSION_DATA order by site_id, emissrc_id, subst_id"));
 }
 
 QString key(const QVariant& a, const QVariant& b) { return a.toString() + u';' + b.toString(); }
 
-// One state's sources, units and emissions, read once and grouped by source.
-struct State {
-    std::vector<Row> sources;
-    QStringList sourceColumns;
-    QHash<QString, int> sourceIndex;            // "site;source" → row
-    QHash<QString, std::vector<Row>> units;     // by source
-    QHash<QString, std::vector<Row>> emissions; // by source
-    int unitChain = -1, unitVent = -1, unitVolIn = -1, unitVolOut = -1;
-    int emisSubst = -1, emisMgm3 = -1, emisGs = -1, emisTy = -1;
-};
-
-State readState(const QString& file)
+// A column's value in a row of a set (the states' files may order their columns differently).
+QVariant at(const obj::RowSet& set, const Row& row, const char* column)
 {
-    db::Connection conn;
-    conn.setDatabaseName(file);
-    conn.connect();
-    db::Transaction tra(conn, db::TxReadCommitted | db::TxRecVersion | db::TxNoWait | db::TxReadOnly);
-    tra.start();
-    State s;
-    {
-        db::Statement st(tra, QStringLiteral("select * from EMISSION_SRC order by site_id, emissrc_id"));
-        for (const db::Column& c : st.columns()) s.sourceColumns << c.name;
-        st.open();
-        while (st.fetch()) {
-            s.sourceIndex.insert(key(st.row()[0], st.row()[1]), int(s.sources.size()));
-            s.sources.push_back(st.row());
-        }
-    }
-    {
-        db::Statement st(tra, QStringLiteral("select * from GOU order by site_id, emissrc_id, chain_pos"));
-        s.unitChain = st.columnIndex(QStringLiteral("CHAIN_POS"));
-        s.unitVent = st.columnIndex(QStringLiteral("VENT_ID"));
-        s.unitVolIn = st.columnIndex(QStringLiteral("VOLUME_IN"));
-        s.unitVolOut = st.columnIndex(QStringLiteral("VOLUME_OUT"));
-        st.open();
-        while (st.fetch()) s.units[key(st.row()[0], st.row()[1])].push_back(st.row());
-    }
-    {
-        db::Statement st(tra, QStringLiteral("select * from EMISSION_DATA order by site_id, emissrc_id, subst_id"));
-        s.emisSubst = st.columnIndex(QStringLiteral("SUBST_ID"));
-        s.emisMgm3 = st.columnIndex(QStringLiteral("MGM3"));
-        s.emisGs = st.columnIndex(QStringLiteral("GS"));
-        s.emisTy = st.columnIndex(QStringLiteral("TY"));
-        st.open();
-        while (st.fetch()) s.emissions[key(st.row()[0], st.row()[1])].push_back(st.row());
-    }
-    tra.rollback();
-    conn.disconnect();
-    return s;
+    const int c = set.columnIndex(QLatin1String(column));
+    return c < 0 ? QVariant() : row[size_t(c)];
 }
 
 // Units are paired by their place in the chain and their ventilation system.
-bool unitsChanged(const State& o, const State& n, const QString& src)
+bool unitsChanged(const StateRows& o, const StateRows& n, SourceId src)
 {
-    const std::vector<Row> none;
-    const auto& ou = o.units.contains(src) ? o.units[src] : none;
-    const auto& nu = n.units.contains(src) ? n.units[src] : none;
-    auto unitKey = [](const State& s, const Row& r) { return key(r[size_t(s.unitChain)], r[size_t(s.unitVent)]); };
+    auto unitKey = [](const obj::RowSet& set, const Row& r) { return key(at(set, r, "CHAIN_POS"), at(set, r, "VENT_ID")); };
     QHash<QString, const Row*> newByKey;
-    for (const Row& r : nu) newByKey.insert(unitKey(n, r), &r);
+    for (int r : n.unitsOf(src)) newByKey.insert(unitKey(n.units, n.units.rows[size_t(r)]), &n.units.rows[size_t(r)]);
     QSet<QString> paired;
-    for (const Row& r : ou) {
-        const QString k = unitKey(o, r);
+    for (int i : o.unitsOf(src)) {
+        const Row& r = o.units.rows[size_t(i)];
+        const QString k = unitKey(o.units, r);
         const auto it = newByKey.constFind(k);
         if (it == newByKey.constEnd()) return true;
         paired.insert(k);
-        if (!sameValue(r[size_t(o.unitVolIn)], (**it)[size_t(n.unitVolIn)]) ||
-            !sameValue(r[size_t(o.unitVolOut)], (**it)[size_t(n.unitVolOut)]))
-            return true;
+        for (const char* column : {"VOLUME_IN", "VOLUME_OUT"})
+            if (!sameValue(at(o.units, r, column), at(n.units, **it, column))) return true;
     }
     return paired.size() != newByKey.size();
 }
 
-bool emissionsChanged(const State& o, const State& n, const QString& src)
+bool emissionsChanged(const StateRows& o, const StateRows& n, SourceId src)
 {
-    const std::vector<Row> none;
-    const auto& oe = o.emissions.contains(src) ? o.emissions[src] : none;
-    const auto& ne = n.emissions.contains(src) ? n.emissions[src] : none;
     QHash<QString, const Row*> newBySubst;
-    for (const Row& r : ne) newBySubst.insert(r[size_t(n.emisSubst)].toString(), &r);
+    for (int r : n.emissionsOf(src)) newBySubst.insert(at(n.emissions, n.emissions.rows[size_t(r)], "SUBST_ID").toString(), &n.emissions.rows[size_t(r)]);
     QSet<QString> oldSubst;
     bool changed = false;
-    for (const Row& r : oe) {
-        const QString k = r[size_t(o.emisSubst)].toString();
+    for (int i : o.emissionsOf(src)) {
+        const Row& r = o.emissions.rows[size_t(i)];
+        const QString k = at(o.emissions, r, "SUBST_ID").toString();
         oldSubst.insert(k);
         const auto it = newBySubst.constFind(k);
-        if (it == newBySubst.constEnd()) { changed = true; continue; }
-        const Row& m = **it;
-        if (!sameValue(r[size_t(o.emisMgm3)], m[size_t(n.emisMgm3)]) || !sameValue(r[size_t(o.emisGs)], m[size_t(n.emisGs)]) ||
-            !sameValue(r[size_t(o.emisTy)], m[size_t(n.emisTy)]))
+        if (it == newBySubst.constEnd()) {
             changed = true;
+            continue;
+        }
+        for (const char* column : {"MGM3", "GS", "TY"})
+            if (!sameValue(at(o.emissions, r, column), at(n.emissions, **it, column))) changed = true;
     }
     for (auto it = newBySubst.constBegin(); it != newBySubst.constEnd(); ++it)
         if (!oldSubst.contains(it.key())) changed = true;
@@ -129,34 +83,41 @@ QString line(int year, const Row& src, const QString& tail)
 QStringList plannedMeasures(const QString& projectFolder, int baseYear, int stateCount)
 {
     QStringList lines;
-    const QString dataDir = files::resolve(projectFolder, obj::kProjectDataDir);
+    obj::StateFiles files(projectFolder);
+    // Each state is read once: the later state of one pair is the earlier one of the next.
+    std::map<int, StateRows> states;
+    const auto state = [&](int s) -> const StateRows& {
+        auto it = states.find(s);
+        if (it == states.end()) it = states.emplace(s, readState(files.transaction(s))).first;
+        return it->second;
+    };
     for (int i = 1; i < stateCount; ++i) {
-        const State o = readState(files::findNoCase(dataDir, obj::stateFileName(i - 1)));
-        const State n = readState(files::findNoCase(dataDir, obj::stateFileName(i)));
+        const StateRows& o = state(i - 1);
+        const StateRows& n = state(i);
         const int year = baseYear + i;
-        for (const Row& src : o.sources) {
-            const QString k = key(src[0], src[1]);
-            const auto found = n.sourceIndex.constFind(k);
-            if (found == n.sourceIndex.constEnd()) {
+        for (const Row& src : o.sources.rows) {
+            const SourceId id = o.sourceOf(src);
+            const int found = n.sourceRow(id);
+            if (found < 0) {
                 lines << line(year, src, QStringLiteral("закрити"));
                 continue;
             }
-            const Row& other = n.sources[size_t(*found)];
+            const Row& other = n.sources.rows[size_t(found)];
             QStringList change;
             // Every column after site, number and name, matched by name between the two files.
-            for (int c = 3; c < o.sourceColumns.size(); ++c) {
-                const int nc = int(n.sourceColumns.indexOf(o.sourceColumns[c]));
+            for (int c = 3; c < o.sources.columns.size(); ++c) {
+                const int nc = n.sources.columnIndex(o.sources.columns[c]);
                 if (nc < 0 || !sameValue(src[size_t(c)], other[size_t(nc)])) {
                     change << QStringLiteral("змінити параметри");
                     break;
                 }
             }
-            if (unitsChanged(o, n, k)) change << QStringLiteral("зміни у ГОУ");
-            else if (emissionsChanged(o, n, k)) change << QStringLiteral("зміна складу викидів");
+            if (unitsChanged(o, n, id)) change << QStringLiteral("зміни у ГОУ");
+            else if (emissionsChanged(o, n, id)) change << QStringLiteral("зміна складу викидів");
             if (!change.isEmpty()) lines << line(year, src, change.join(QStringLiteral(", ")));
         }
-        for (const Row& src : n.sources)
-            if (!o.sourceIndex.contains(key(src[0], src[1]))) lines << line(year, src, QStringLiteral("відкрити"));
+        for (const Row& src : n.sources.rows)
+            if (o.sourceRow(n.sourceOf(src)) < 0) lines << line(year, src, QStringLiteral("відкрити"));
     }
     return lines;
 }
