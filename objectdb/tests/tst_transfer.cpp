@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace aeris;
@@ -129,7 +130,7 @@ struct Project {
     }
     QString stateFile(int n) const { return folder() + QStringLiteral("/aer.dat/") + stateFileName(n); }
     // A perspective made as the editor makes one (a copy of the state before it), then changed.
-    void perspective(int n, std::initializer_list<const char*> sqls, int from = -1)
+    void perspective(int n, const std::vector<const char*>& sqls, int from = -1)
     {
         QVERIFY(dm.CloseState());
         QFile::remove(stateFile(n));
@@ -470,7 +471,7 @@ QStringList ovnsDump(const QString& file)
     return out;
 }
 
-QStringList lines(std::initializer_list<const char*> l)
+QStringList lines(const std::vector<const char*>& l)
 {
     QStringList out;
     for (const char* s : l) out << QString::fromUtf8(s);
@@ -486,6 +487,9 @@ private slots:
     void statesSideBySide();
     void damagedPerspectiveLeavesTheDatabaseAsItWas();
     void measuresBetweenStates();
+    void missingPerspectivesFallBackToTheStateBefore();
+    void unitsPairByNameAcrossStates();
+    void repeatedTransferWritesOnlyWhatChanged();
 };
 
 void TestOvnsTransfer::oneStateGivesEqualPerspectiveColumns()
@@ -736,6 +740,166 @@ void TestOvnsTransfer::measuresBetweenStates()
     QStringList kept = expected;
     kept[5].replace(QStringLiteral("| ∅"), QStringLiteral("| 0.25"));
     QCOMPARE(Direct(p.ovnsFile()).rows(measuresSql), kept);
+}
+
+void TestOvnsTransfer::missingPerspectivesFallBackToTheStateBefore()
+{
+    // Perspective n emits GS n/10 and TY 10 + n of the first emission; the existing state 0.5 and
+    // 2. A year without its file takes the nearest existing state before it, the comparison
+    // columns and the permitted values the last existing perspective, and the measures compare
+    // each existing state with the existing one before it.
+    struct Case {
+        const char* name;
+        std::vector<int> perspectives;
+        const char* years;     // GS_1 … GS_5, GS_GDV, TR_GDV, YEAR_GDV - base year
+        const char* compared;  // GS, GS_P, TR, TR_P of EMISSION_DATA
+        std::vector<const char*> measures; // MEAS_NAME | TERMIN - base year
+    };
+    const Case cases[] = {
+        {"existing state alone", {}, "0.5 | 0.5 | 0.5 | 0.5 | 0.5 | 0.5 | 2 | 0", "0.5 | 0.5 | 2 | 2", {}},
+        {"first missing", {2}, "0.5 | 0.5 | 0.2 | 0.2 | 0.2 | 0.2 | 12 | 2", "0.5 | 0.2 | 2 | 12",
+         {"Зміна у технологічному процесі | 2"}},
+        {"middle missing", {1, 3}, "0.5 | 0.1 | 0.1 | 0.3 | 0.3 | 0.3 | 13 | 3", "0.5 | 0.3 | 2 | 13",
+         {"Зміна у технологічному процесі | 1", "Зміна у технологічному процесі №2 | 3"}},
+        {"only the last", {4}, "0.5 | 0.5 | 0.5 | 0.5 | 0.4 | 0.4 | 14 | 4", "0.5 | 0.4 | 2 | 14",
+         {"Зміна у технологічному процесі | 4"}},
+        {"all four", {1, 2, 3, 4}, "0.5 | 0.1 | 0.2 | 0.3 | 0.4 | 0.4 | 14 | 4", "0.5 | 0.4 | 2 | 14",
+         {"Зміна у технологічному процесі | 1", "Зміна у технологічному процесі №2 | 2", "Зміна у технологічному процесі №3 | 3",
+          "Зміна у технологічному процесі №4 | 4"}},
+    };
+    for (const Case& c : cases) {
+        Project p;
+        p.seed();
+        const int base = p.dm.GetBaseYear();
+        for (int n = 1; n <= kMaxPerspectives; ++n) {
+            const QByteArray sql = QStringLiteral("update EMISSION_DATA set GS = %1, TY = %2 where SITE_ID = 1 and EMISSRC_ID = 1 "
+                                                  "and SUBST_ID = 400100301").arg(n / 10.0).arg(10 + n).toUtf8();
+            p.perspective(n, {sql.constData()});
+        }
+        for (int n = 1; n <= kMaxPerspectives; ++n)
+            if (std::find(c.perspectives.begin(), c.perspectives.end(), n) == c.perspectives.end()) QVERIFY(QFile::remove(p.stateFile(n)));
+        QVERIFY2(p.dm.ExportToReportDatabase(2), c.name);
+        QVERIFY2(p.ui.messages.isEmpty(), qPrintable(p.ui.texts().join(u'\n')));
+        for (int n = 1; n <= kMaxPerspectives; ++n)
+            if (std::find(c.perspectives.begin(), c.perspectives.end(), n) == c.perspectives.end())
+                QVERIFY2(!QFileInfo::exists(p.stateFile(n)), c.name);
+        Direct r(p.ovnsFile());
+        const QString where = QStringLiteral(" where SITE_ID = 1 and EMISSRC_ID = 1 and SUBST_ID = 400100301");
+        QCOMPARE(r.rows(QStringLiteral("select GS_1, GS_2, GS_3, GS_4, GS_5, GS_GDV, TR_GDV, YEAR_GDV - %1 from NORMATIVES").arg(base) + where),
+                 lines({c.years}));
+        QCOMPARE(r.rows(QStringLiteral("select GS_1, GS_2, GS_3, GS_4, GS_5, GS_GDV from PROPOSALS") + where),
+                 QStringList{lines({c.years})[0].section(QStringLiteral(" | "), 0, 5)});
+        QCOMPARE(r.rows(QStringLiteral("select GS, GS_P, TR, TR_P from EMISSION_DATA") + where), lines({c.compared}));
+        QStringList measures;
+        for (const char* m : c.measures) measures << QStringLiteral("1 | 1 | ") + QString::fromUtf8(m);
+        QCOMPARE(r.rows(QStringLiteral("select SITE_ID, EMISSRC_ID, MEAS_NAME, cast(TERMIN as integer) - %1 from MEASURES "
+                                       "order by TERMIN").arg(base)),
+                 measures);
+    }
+}
+
+void TestOvnsTransfer::unitsPairByNameAcrossStates()
+{
+    // Source 1 of site 1 has "Циклон" (chain 1), a unit without a name (chain 2) and a second
+    // "Циклон" (chain 3). Each case changes the perspective; every unit keeps one name, the same
+    // in its units row and in its efficiency rows, and a name on one side only is a row of its own.
+    struct Case {
+        const char* name;
+        std::vector<const char*> perspective;
+        std::vector<const char*> units; // GOU_NAME | GOU_NAME_P | GOU_CLASS | GOU_CLASS_P of source 1
+        std::vector<const char*> data;  // GOU_NAME | GOU_NAME_P | CONC_IN | CONC_IN_P of source 1
+    };
+    const Case cases[] = {
+        {"unchanged",
+         {},
+         {"ГОУ №2 | ГОУ №2 | 3 | 3", "Циклон | Циклон | 2 | 2", "Циклон №2 | Циклон №2 | ∅ | ∅"},
+         {"ГОУ №2 | ГОУ №2 | 7 | 7", "Циклон | Циклон | 100 | 100", "Циклон №2 | Циклон №2 | 8 | 8"}},
+        {"the unit without a name changes its class and efficiency",
+         {"update GOU set GOU_CLASS = 4 where EMISSRC_ID = 1 and CHAIN_POS = 2",
+          "update GOU_DATA set MGM3_IN = 9 where EMISSRC_ID = 1 and CHAIN_POS = 2"},
+         {"ГОУ №2 | ГОУ №2 | 3 | 4", "Циклон | Циклон | 2 | 2", "Циклон №2 | Циклон №2 | ∅ | ∅"},
+         {"ГОУ №2 | ГОУ №2 | 7 | 9", "Циклон | Циклон | 100 | 100", "Циклон №2 | Циклон №2 | 8 | 8"}},
+        {"the unit without a name is named",
+         {"update GOU set GOU_NAME = 'Скрубер' where EMISSRC_ID = 1 and CHAIN_POS = 2"},
+         {"- | Скрубер | ∅ | 3", "ГОУ №2 | - | 3 | ∅", "Циклон | Циклон | 2 | 2", "Циклон №2 | Циклон №2 | ∅ | ∅"},
+         {"- | Скрубер | ∅ | 7", "ГОУ №2 | - | 7 | ∅", "Циклон | Циклон | 100 | 100", "Циклон №2 | Циклон №2 | 8 | 8"}},
+        {"the second unit of a name is removed",
+         {"delete from GOU where EMISSRC_ID = 1 and CHAIN_POS = 3"},
+         {"ГОУ №2 | ГОУ №2 | 3 | 3", "Циклон | Циклон | 2 | 2", "Циклон №2 | - | ∅ | ∅"},
+         {"ГОУ №2 | ГОУ №2 | 7 | 7", "Циклон | Циклон | 100 | 100", "Циклон №2 | - | 8 | ∅"}},
+    };
+    for (const Case& c : cases) {
+        Project p;
+        p.seed();
+        for (const char* sql : {
+                 "insert into GOU (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, GOU_CLASS) values (1, 1, 0, 2, 3)",
+                 "insert into GOU (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, GOU_NAME) values (1, 1, 0, 3, 'Циклон')",
+                 "insert into GOU_DATA (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, SUBST_ID, MGM3_IN) values (1, 1, 0, 2, 400100301, 7)",
+                 "insert into GOU_DATA (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, SUBST_ID, MGM3_IN) values (1, 1, 0, 3, 400100301, 8)",
+             })
+            p.exec(QString::fromUtf8(sql));
+        p.perspective(1, c.perspective);
+        QVERIFY2(p.dm.ExportToReportDatabase(2), c.name);
+        QVERIFY2(p.ui.messages.isEmpty(), qPrintable(p.ui.texts().join(u'\n')));
+        const QStringList units = lines(c.units), data = lines(c.data);
+        // The same rows after a second transfer: the names do not depend on what was there before.
+        for (int pass = 0; pass < 2; ++pass) {
+            Direct r(p.ovnsFile());
+            QVERIFY2(r.rows(QStringLiteral("select GOU_NAME, GOU_NAME_P, GOU_CLASS, GOU_CLASS_P from GOU where EMISSRC_ID = 1 "
+                                           "order by GOU_NAME, GOU_NAME_P")) == units,
+                     c.name);
+            QVERIFY2(r.rows(QStringLiteral("select GOU_NAME, GOU_NAME_P, CONC_IN, CONC_IN_P from GOU_DATA where EMISSRC_ID = 1 "
+                                           "order by GOU_NAME, GOU_NAME_P")) == data,
+                     c.name);
+            // Every efficiency row stands on a unit of each side it names.
+            QCOMPARE(r.scalar(QStringLiteral("select count(*) from GOU_DAT where (GOU_NAME <> '-' and GOU_CLASS is null and exists("
+                                             "select 1 from GOU g where g.GOU_NAME = GOU_DAT.GOU_NAME and g.GOU_CLASS is not null)) "
+                                             "or not exists(select 1 from GOU g where g.SITE_ID = GOU_DAT.SITE_ID and "
+                                             "g.EMISSRC_ID = GOU_DAT.EMISSRC_ID and (g.GOU_NAME = GOU_DAT.GOU_NAME or "
+                                             "g.GOU_NAME_P = GOU_DAT.GOU_NAME_P))"))
+                         .toInt(),
+                     0);
+            if (pass == 0) QVERIFY(p.dm.ExportToReportDatabase(2));
+        }
+    }
+}
+
+void TestOvnsTransfer::repeatedTransferWritesOnlyWhatChanged()
+{
+    // Each row carries the number of the transaction that last wrote it: a transfer that finds a
+    // row as it would write it leaves the row alone.
+    Project p;
+    p.seed();
+    p.perspective(1, {"update EMISSION_DATA set GS = 0.4, TY = 1.5 where SITE_ID = 1 and EMISSRC_ID = 1 and SUBST_ID = 400100301",
+                      "delete from EMISSION_SRC where SITE_ID = 1 and EMISSRC_ID = 2"});
+    const char* const tables[] = {"SUBSTANCES", "PROD_SITES", "EMISSION_SUBST", "EMISSION_SRC", "GOU", "EMISSION_DATA",
+                                  "GOU_DATA", "PROPOSALS", "MEASURES", "MEASURES_DATA"};
+    auto written = [&] {
+        Direct r(p.ovnsFile());
+        QStringList out;
+        for (const char* t : tables)
+            for (const QString& row : r.rows(QStringLiteral("select * from %1").arg(QLatin1String(t))))
+                out << QLatin1String(t) + QStringLiteral(": ") + row;
+        QStringList versions;
+        for (const char* t : tables)
+            versions << QLatin1String(t) + QStringLiteral(": ") +
+                            r.rows(QStringLiteral("select list(RDB$RECORD_VERSION) from %1").arg(QLatin1String(t))).join(u',');
+        return std::pair{out, versions};
+    };
+    QVERIFY(p.dm.ExportToReportDatabase(2));
+    const auto [rows, versions] = written();
+    QVERIFY(p.dm.ExportToReportDatabase(2));
+    QCOMPARE(written(), std::pair(rows, versions));
+
+    // One emission of the open state changes: its rows are written, no other row is.
+    p.exec(QStringLiteral("update EMISSION_DATA set GS = 0.7 where SITE_ID = 2 and EMISSRC_ID = 1"));
+    QVERIFY(p.dm.ExportToReportDatabase(2));
+    const auto [rows2, versions2] = written();
+    QStringList changed;
+    for (qsizetype i = 0; i < versions.size(); ++i)
+        if (versions[i] != versions2[i]) changed << versions[i].section(u':', 0, 0);
+    QCOMPARE(changed, (QStringList{QStringLiteral("EMISSION_DATA"), QStringLiteral("PROPOSALS")}));
+    QCOMPARE(Direct(p.ovnsFile()).rows(QStringLiteral("select GS, GS_P from EMISSION_DATA where SITE_ID = 2")), lines({"0.7 | 0.3"}));
 }
 
 AERIS_TEST(TestOvnsTransfer)
