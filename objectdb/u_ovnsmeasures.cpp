@@ -11,15 +11,19 @@ namespace {
 // What a measure looks at: the source's geometry and flow, the largest outlet volume of its
 // units and each substance's emissions of type 0. Each state is read by three plain queries and
 // joined here by source, rather than by one query that joins and groups every emission row with
-// every unit of its source on the server.
+// every unit of its source on the server. The emissions are those the transfer has read already.
 const QString kSourcesSql = QStringLiteral("select site_id, emissrc_id, x1, x2, y1, y2, height, angle, diameter, speed, volume "
                                            "from emission_src order by site_id, emissrc_id");
 const QString kUnitsSql = QStringLiteral("select site_id, emissrc_id, volume_out from gou");
-const QString kEmissionsSql = QStringLiteral("select site_id, emissrc_id, subst_id, gs, ty from emission_data where emis_type = 0 "
-                                             "order by site_id, emissrc_id, subst_id");
 enum SourceColumn { FirstParameter = 2, LastParameter = 10 }; // x1 … volume
-enum EmissionColumn { Subst = 2, Gs, Ty };
 constexpr int kVolumeOut = 2;
+
+RowSet stateEmissions(db::Transaction& state)
+{
+    const QString sql = QString::fromLatin1(kOvnsEmissionSql);
+    TransferGuard* transfer = TransferGuard::running();
+    return transfer ? *transfer->stateRows(state, sql) : readRows(state, sql);
+}
 
 // A substance as a source emits it. A source without emissions emits one null substance
 // (counted as 0), so that its liquidation still has a row.
@@ -41,8 +45,11 @@ double number(const QVariant& v) { return isNullValue(v) ? 0.0 : v.toDouble(); }
 // its units and its emissions in substance order, each found by key.
 class State {
 public:
-    explicit State(db::Transaction& tra) : m_rows(readStateRows(tra, kSourcesSql, kUnitsSql, kEmissionsSql))
+    explicit State(db::Transaction& tra) : m_rows(readRows(tra, kSourcesSql), readRows(tra, kUnitsSql), stateEmissions(tra))
     {
+        const RowSet& e = m_rows.emissions;
+        const int subst = e.columnIndex(QStringLiteral("SUBST_ID")), gs = e.columnIndex(QStringLiteral("GS")),
+                  ty = e.columnIndex(QStringLiteral("TY"));
         const auto& sources = m_rows.sources.rows;
         m_all.reserve(size_t(m_rows.emissions.size() + m_rows.sources.size()));
         for (const auto& src : sources) {
@@ -50,7 +57,7 @@ public:
             const int begin = int(m_all.size());
             for (int e : m_rows.emissionsOf(id)) {
                 const auto& r = m_rows.emissions.rows[size_t(e)];
-                m_all.push_back({isNullValue(r[Subst]) ? 0 : r[Subst].toLongLong(), r[Gs], r[Ty]});
+                m_all.push_back({isNullValue(r[size_t(subst)]) ? 0 : r[size_t(subst)].toLongLong(), r[size_t(gs)], r[size_t(ty)]});
             }
             if (int(m_all.size()) == begin) m_all.emplace_back();
             m_range.insert(id, {begin, int(m_all.size())});

@@ -13,7 +13,18 @@ namespace aeris::obj {
 bool sameValue(const QVariant& a, const QVariant& b)
 {
     const bool na = isNullValue(a), nb = isNullValue(b);
-    return na || nb ? na == nb : a == b;
+    if (na || nb) return na == nb;
+    // The numbers a state holds, compared without the general comparison of two variants (a
+    // comparison of states makes millions of these).
+    if (const int type = a.typeId(); type == b.typeId()) {
+        switch (type) {
+        case QMetaType::Double: return *static_cast<const double*>(a.constData()) == *static_cast<const double*>(b.constData());
+        case QMetaType::Int: return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
+        case QMetaType::LongLong: return *static_cast<const qlonglong*>(a.constData()) == *static_cast<const qlonglong*>(b.constData());
+        default: break;
+        }
+    }
+    return a == b;
 }
 
 int RowSet::columnIndex(const QString& name) const { return int(columns.indexOf(name.toUpper())); }
@@ -70,18 +81,19 @@ const std::vector<int>& StateRows::emissionsOf(SourceId id) const
     return it == m_emissions.constEnd() ? kNoRows : *it;
 }
 
+StateRows::StateRows(RowSet sourceRows, RowSet unitRows, RowSet emissionRows)
+    : sources(std::move(sourceRows)), units(std::move(unitRows)), emissions(std::move(emissionRows))
+{
+    std::tie(m_site, m_src) = sourceColumns(sources);
+    m_source.reserve(sources.size());
+    for (int r = 0; r < sources.size(); ++r) m_source.insert(sourceOf(sources.rows[size_t(r)]), r);
+    m_units = groupBySource(units);
+    m_emissions = groupBySource(emissions);
+}
+
 StateRows readStateRows(db::Transaction& state, const QString& sourcesSql, const QString& unitsSql, const QString& emissionsSql)
 {
-    StateRows s;
-    s.sources = readRows(state, sourcesSql);
-    s.units = readRows(state, unitsSql);
-    s.emissions = readRows(state, emissionsSql);
-    std::tie(s.m_site, s.m_src) = sourceColumns(s.sources);
-    s.m_source.reserve(s.sources.size());
-    for (int r = 0; r < s.sources.size(); ++r) s.m_source.insert(s.sourceOf(s.sources.rows[size_t(r)]), r);
-    s.m_units = groupBySource(s.units);
-    s.m_emissions = groupBySource(s.emissions);
-    return s;
+    return StateRows(readRows(state, sourcesSql), readRows(state, unitsSql), readRows(state, emissionsSql));
 }
 
 struct StateFiles::Attached {

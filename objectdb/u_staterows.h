@@ -56,8 +56,11 @@ struct StateRows {
     const std::vector<int>& unitsOf(SourceId id) const;
     const std::vector<int>& emissionsOf(SourceId id) const;
 
+    // Takes rows read elsewhere and groups them.
+    StateRows(RowSet sources, RowSet units, RowSet emissions);
+    StateRows() = default;
+
 private:
-    friend StateRows readStateRows(db::Transaction&, const QString&, const QString&, const QString&);
     int m_site = -1, m_src = -1;
     QHash<SourceId, int> m_source;
     QHash<SourceId, std::vector<int>> m_units, m_emissions;

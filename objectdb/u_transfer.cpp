@@ -3,6 +3,7 @@
 #include "u_fbclient.h"
 #include "u_field.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <climits>
 #include <cmath>
@@ -25,24 +26,34 @@ struct Column {
     QVariant absent; // written when the state has no row
 };
 
+// A state's integer as a 64-bit number; an integer column already holds an int or a qlonglong,
+// read without the general conversion of a variant.
+qlonglong integer(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: return *static_cast<const int*>(v.constData());
+    case QMetaType::LongLong: return *static_cast<const qlonglong*>(v.constData());
+    default: return v.toLongLong();
+    }
+}
+
 QVariant columnValue(const Column& c, const RowSet& rows, int row)
 {
-    const auto source = [&] { return rows.rows[size_t(row)][size_t(c.sourceIndex)]; };
+    const QVariant& v = c.sourceIndex < 0 ? c.constant : rows.rows[size_t(row)][size_t(c.sourceIndex)];
     switch (c.map->kind) {
-    case MapKind::Copy: return source();
+    case MapKind::Copy: return v;
     case MapKind::Int: {
-        const QVariant v = source();
         if (isNull(v)) return 0;
+        if (v.typeId() == QMetaType::Int) return v;
         // A number that does not fit is refused, never cut to another number.
-        const qlonglong n = v.toLongLong();
+        const qlonglong n = integer(v);
         if (n < INT_MIN || n > INT_MAX)
             throw db::DatasetError(QStringLiteral("%1: %2 is not a 32-bit integer").arg(QString::fromLatin1(c.map->source)).arg(n));
         return int(n);
     }
-    case MapKind::BigInt: {
-        const QVariant v = source();
-        return isNull(v) ? qlonglong(0) : v.toLongLong();
-    }
+    case MapKind::BigInt:
+        if (isNull(v)) return qlonglong(0);
+        return v.typeId() == QMetaType::LongLong ? v : QVariant(integer(v));
     case MapKind::Constant:
     case MapKind::NewRowConstant: return c.constant;
     case MapKind::Rule: return c.map->rule(SourceRow{rows, row + 1});
@@ -59,12 +70,12 @@ quint64 keyDigest(const QVariant* values, std::span<const int> columns)
         const QVariant& v = values[c];
         quint64 part = 0;
         if (!isNull(v)) switch (v.typeId()) {
-            case QMetaType::Int: part = quint64(qint64(v.toInt())) * 0xff51afd7ed558ccdULL + 1; break;
+            case QMetaType::Int:
             case QMetaType::UInt:
             case QMetaType::LongLong:
             case QMetaType::ULongLong:
             case QMetaType::Short:
-            case QMetaType::UShort: part = quint64(v.toLongLong()) * 0xff51afd7ed558ccdULL + 1; break;
+            case QMetaType::UShort: part = quint64(integer(v)) * 0xff51afd7ed558ccdULL + 1; break;
             case QMetaType::Double: part = ::qHash(v.toDouble()) + 2; break;
             default: part = ::qHash(v.toString()) + 3;
             }
@@ -601,10 +612,6 @@ constexpr const char* kOvnsUnitDataSql =
     "on g.site_id = d.site_id and g.emissrc_id = d.emissrc_id and g.chain_pos = d.chain_pos and g.vent_id = d.vent_id "
     "where d.emis_type = 0 order by d.site_id, d.emissrc_id, d.vent_id, d.chain_pos, d.subst_id";
 #undef AERIS_OVNS_UNITS
-// The emissions of a state: one query for the compared emissions and both permitted-emission
-// tables, so that a transfer reads each state's emissions once; only the columns they map.
-constexpr const char* kOvnsEmissionSql =
-    "select site_id, emissrc_id, subst_id, mgm3, gs, ty from emission_data where emis_type = 0 order by site_id, emissrc_id, subst_id";
 
 constexpr ColumnMap kOvnsSubstances[] = {{"SUBST_ID", "SUBST_ID", K::BigInt}, {"SUBST_NAME", "SUBST_NAME"}};
 constexpr ColumnMap kOvnsSites[] = {{"SITE_ID", "SITE_ID", K::Int}, {"SITE_NAME", "SITE_NAME"}};
@@ -806,9 +813,19 @@ TransferGuard* TransferGuard::of(const db::Transaction& target)
     return nullptr;
 }
 
+TransferGuard* TransferGuard::running()
+{
+    for (auto it = activeGuards().rbegin(); it != activeGuards().rend(); ++it)
+        if (!(*it)->m_committed) return *it;
+    return nullptr;
+}
+
 std::shared_ptr<const RowSet> TransferGuard::stateRows(db::Transaction& state, const QString& sql)
 {
-    auto& rows = m_rows[{&state, sql}];
+    // By the file: the open state and a state attached for a comparison are one file.
+    const QString name = state.connection().databaseName();
+    const QString file = QFileInfo(name).canonicalFilePath();
+    auto& rows = m_rows[{file.isEmpty() ? name : file, sql}];
     if (!rows) rows = std::make_shared<const RowSet>(readRows(state, sql));
     return rows;
 }

@@ -116,11 +116,18 @@ std::span<const StatesTransfer> ovnsListTables();
 // refer to them); empty for a kind whose transfer is not there yet.
 std::span<const TableTransfer> transferTables(int kind);
 
+// The emissions of type 0 of a state as the impact assessment reads them: one query for the
+// compared emissions, both permitted-emission tables and the measures, so that a transfer reads
+// each state's emissions once.
+inline constexpr const char* kOvnsEmissionSql =
+    "select site_id, emissrc_id, subst_id, mgm3, gs, ty from emission_data where emis_type = 0 order by site_id, emissrc_id, subst_id";
+
 // One transfer, one transaction of the report database: started when it is not active, rolled
 // back by the destructor unless commit() was called, so a failure at any table leaves the
 // report database as it was before the transfer began. It also holds the rows the transfer read
-// from the states: they do not change while it runs (the perspectives are attached read-only, the
-// open state's edits are saved before), so each query of a state is read once per transfer.
+// from the states, by file: they do not change while it runs (the perspectives are attached
+// read-only, the open state's edits are saved before), so each query of a state file is read
+// once per transfer, whichever connection asks.
 class TransferGuard {
 public:
     explicit TransferGuard(db::Transaction& transaction);
@@ -133,13 +140,15 @@ public:
 
     // The guard of the transfer writing through `target`, null outside one.
     static TransferGuard* of(const db::Transaction& target);
+    // The guard of the transfer running now (the last one begun and not committed), or null.
+    static TransferGuard* running();
     // The rows of a query of a state, read at the first asking.
     std::shared_ptr<const RowSet> stateRows(db::Transaction& state, const QString& sql);
 
 private:
     db::Transaction& m_tra;
     bool m_committed = false;
-    std::map<std::pair<const db::Transaction*, QString>, std::shared_ptr<const RowSet>> m_rows;
+    std::map<std::pair<QString, QString>, std::shared_ptr<const RowSet>> m_rows; // by file and query
 };
 
 } // namespace aeris::obj
