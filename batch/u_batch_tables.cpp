@@ -11,6 +11,7 @@
 #include "u_batchcommands.h"
 #include "u_batchmessages.h"
 
+#include "d_calc.h"
 #include "d_inv.h"
 #include "d_ovns.h"
 #include "u_files.h"
@@ -108,16 +109,19 @@ Options readOptions(Context& ctx, const QStringList& rest)
 // code range, and OpenModuleDatabase for the kind of the code.
 class Reports {
 public:
-    Reports(Context& ctx, const QString& folder) : m_ctx(ctx), m_folder(folder)
+    Reports(Context& ctx, const QString& folder, int state = 0) : m_ctx(ctx), m_folder(folder)
     {
         ctx.paths.setProjectDir(folder);
         m_inv = std::make_unique<reports::TDataModuleInv>(ctx.paths, m_subst, m_prod);
         m_ovns = std::make_unique<reports::TDataModuleOvns>(ctx.paths, m_subst);
+        m_calc = std::make_unique<reports::TDataModuleCalc>(ctx.paths, m_subst);
+        m_calc->selectedState = [state] { return state; };
     }
     ~Reports()
     {
         m_inv->CloseInventoryDatabase();
         m_ovns->CloseImpactDatabase();
+        m_calc->CloseCalcDatabase();
     }
 
     // The module of a code and the number it knows the table by; null when no module owns it.
@@ -131,12 +135,17 @@ public:
             number = code - 1000;
             return m_ovns.get();
         }
+        if (code > 2000 && m_calc->tableDataset(code - 2000)) {
+            number = code - 2000;
+            return m_calc.get();
+        }
         return nullptr;
     }
     bool openModuleDatabase(int code)
     {
         if (code >= 21 && code <= 24) return m_inv->OpenInventoryDatabase(m_folder);
         if (code > 1000 && code < 2000) return m_ovns->OpenImpactDatabase(m_folder);
+        if (code > 2000) return m_calc->OpenCalcDatabase(m_folder);
         return false;
     }
     // The viewer's ShowTable: the database of the code's kind opened anew, the table defined
@@ -167,6 +176,7 @@ private:
     ref::InfoProdData m_prod;
     std::unique_ptr<reports::TDataModuleInv> m_inv;
     std::unique_ptr<reports::TDataModuleOvns> m_ovns;
+    std::unique_ptr<reports::TDataModuleCalc> m_calc;
 };
 
 bool readProject(Context& ctx, const QString& arg, QString& folder)
@@ -195,6 +205,25 @@ int readTableArgs(Context& ctx, const QStringList& a, int optionsAt, QString& fo
     return o.ok ? 0 : 2;
 }
 
+// The item of the result selector the options name, chosen as the viewer's box chooses it; the
+// exit status of a refusal, 0 otherwise.
+int chooseOption(Context& ctx, const Options& o, int code, int number, reports::ReportTables& m, reports::TableGrid& grid)
+{
+    if (o.option < 0) return 0;
+    if (!grid.optionsVisible) {
+        ctx.err << QStringLiteral("Помилка: таблиця %1 не має варіантів показу").arg(code) << Qt::endl;
+        return 2;
+    }
+    if (o.option >= grid.optionItems.size()) {
+        ctx.err << QStringLiteral("Помилка: таблиця %1 має варіантів показу: %2").arg(code).arg(grid.optionItems.size()) << Qt::endl;
+        return 2;
+    }
+    m.SelectResultOption(code, o.option);
+    m.Reload(number);
+    grid.FillGrid();
+    return 0;
+}
+
 int cmdTable(Context& ctx, const QStringList& a)
 {
     QString folder;
@@ -202,15 +231,12 @@ int cmdTable(Context& ctx, const QStringList& a)
     Options o;
     if (const int refused = readTableArgs(ctx, a, 2, folder, code, o)) return refused;
     MessagesTo messages(ctx.err);
-    Reports rep(ctx, folder);
+    Reports rep(ctx, folder, o.state);
     reports::TableGrid grid;
     int number = 0;
     reports::ReportTables* m = nullptr;
     if (!rep.show(code, grid, number, m)) return 1;
-    if (o.option >= 0 && !grid.optionsVisible) {
-        ctx.err << QStringLiteral("Помилка: таблиця %1 не має варіантів показу").arg(code) << Qt::endl;
-        return 2;
-    }
+    if (const int refused = chooseOption(ctx, o, code, number, *m, grid)) return refused;
     for (int r = 0; r < grid.fixedRows(); ++r) ctx.out << rowLine(grid, r) << u'\n';
     QStringList names{QStringLiteral("@")};
     for (int c = 0; c < grid.colCount(); ++c) names << grid.fieldNames[size_t(c)];
@@ -257,7 +283,7 @@ int cmdTableSave(Context& ctx, const QStringList& a)
     std::vector<QStringList> rows;
     if (!readRows(ctx, a[2], rows)) return 1;
     MessagesTo messages(ctx.err);
-    Reports rep(ctx, folder);
+    Reports rep(ctx, folder, o.state);
     reports::TableGrid grid;
     int number = 0;
     reports::ReportTables* m = nullptr;
@@ -321,17 +347,13 @@ int cmdPrint(Context& ctx, const QStringList& a)
     Options o;
     if (const int refused = readTableArgs(ctx, a, 2, folder, code, o)) return refused;
     MessagesTo messages(ctx.err);
-    Reports rep(ctx, folder);
+    Reports rep(ctx, folder, o.state);
+    // Printed from the table as the viewer shows it (a result table prints what it selects).
+    reports::TableGrid grid;
     int number = 0;
-    reports::ReportTables* m = rep.module(code, number);
-    if (!m) {
-        ctx.err << QStringLiteral("Помилка: таблиці з кодом %1 у програмі немає").arg(code) << Qt::endl;
-        return 1;
-    }
-    if (!rep.openModuleDatabase(code)) {
-        ctx.err << QStringLiteral("Помилка: звітна база проекту не відкривається") << Qt::endl;
-        return 1;
-    }
+    reports::ReportTables* m = nullptr;
+    if (!rep.show(code, grid, number, m)) return 1;
+    if (const int refused = chooseOption(ctx, o, code, number, *m, grid)) return refused;
     // The document is written and named, never opened: the tool's desktop opens nothing.
     m->lastDocument.clear();
     m->PrintTable(number);
@@ -351,13 +373,14 @@ std::vector<Command> tableCommands()
     return {
         {QStringLiteral("table"), QStringLiteral("<каталог> <код> [--state n] [--option i]"),
          QStringLiteral("звітна таблиця, як її заповнює переглядач: рядки заголовка, рядок \"@\" з назвами полів, рядки таблиці; "
-                        "клітинки через табуляцію, у клітинці \\n - перенесення рядка, \\t - табуляція, \\\\ - зворотна коса риска"),
+                        "клітинки через табуляцію, у клітинці \\n - перенесення рядка, \\t - табуляція, \\\\ - зворотна коса риска; "
+                        "--state n - стан для таблиць розсіювання (0 - існуючий), --option i - варіант таблиць результатів (від 0)"),
          2, cmdTable},
         {QStringLiteral("table-save"), QStringLiteral("<каталог> <код> <файл> [--state n]"),
          QStringLiteral("записати до таблиці рядки з файлу у тому ж вигляді (рядки до \"@\" пропускаються), як кнопка \"Зберегти\" "
                         "переглядача; код виходу 0 лише коли таблицю збережено"),
          3, cmdTableSave},
-        {QStringLiteral("print"), QStringLiteral("<каталог> <код> [--state n]"),
+        {QStringLiteral("print"), QStringLiteral("<каталог> <код> [--state n] [--option i]"),
          QStringLiteral("друкована версія таблиці (код title - титульний аркуш інвентаризації, meteo - метеорологічні характеристики ОВНС): документ у каталозі out "
                         "проекту (не відкривається); виводить шлях до нього"), 2,
          cmdPrint},

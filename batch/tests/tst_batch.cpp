@@ -253,10 +253,10 @@ void TestBatch::tablesOnTheCommandLine()
     Run r;
     QDir().mkpath(r.program.file(QStringLiteral("Data")));
     QDir().mkpath(r.program.file(QStringLiteral("Template")));
-    for (const char* t : {"INFO.FDB", "INVENT.FDB", "OVNS.FDB"})
+    for (const char* t : {"INFO.FDB", "INVENT.FDB", "OVNS.FDB", "CALC.FDB"})
         r.program.copyTemplate(QLatin1String(t), QStringLiteral("Data/") + QLatin1String(t));
     const QDir built(QStringLiteral(AERIS_PROGRAM_DIR "/Template"));
-    for (const QString& t : built.entryList({QStringLiteral("inv_*.rtf"), QStringLiteral("ovns_*.rtf")}))
+    for (const QString& t : built.entryList({QStringLiteral("inv_*.rtf"), QStringLiteral("ovns_*.rtf"), QStringLiteral("calc_*.rtf")}))
         QFile::copy(built.filePath(t), r.program.file(QStringLiteral("Template/") + t));
     const QString f = r.work.file(QStringLiteral("p"));
     QCOMPARE(r.exec({QStringLiteral("new"), f, QStringLiteral("P")}), 0);
@@ -385,6 +385,26 @@ void TestBatch::tablesOnTheCommandLine()
     QCOMPARE(r.exec({QStringLiteral("table-save"), f, QStringLiteral("1204"), r.work.file(QStringLiteral("salvo.txt"))}), 0);
     QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("1204")}), 0);
     QVERIFY2(r.out.contains(QStringLiteral("7\tКотельня\tАзоту діоксид\t04001\\n-------\\n301\t")), qPrintable(r.out));
+    // The dispersion tables of a state, in that state's own database; a result table's choices.
+    QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("2014"), QStringLiteral("--state"), QStringLiteral("1")}), 0);
+    QVERIFY(QFileInfo::exists(f + QStringLiteral("/aer.dat/CALC1.FDB")));
+    QVERIFY(!QFileInfo::exists(f + QStringLiteral("/aer.dat/CALC.FDB")));
+    r.work.write(QStringLiteral("sites.txt"), "@\n1\t0\t0\t1000\t1000\t500\t500\t0\t\n");
+    QCOMPARE(r.exec({QStringLiteral("table-save"), f, QStringLiteral("2014"), r.work.file(QStringLiteral("sites.txt")), QStringLiteral("--state"),
+                     QStringLiteral("1")}),
+             0);
+    r.work.write(QStringLiteral("substances.txt"), "@\n00301\\n-------\\n301\tАзоту діоксид\n");
+    QCOMPARE(r.exec({QStringLiteral("table-save"), f, QStringLiteral("2012"), r.work.file(QStringLiteral("substances.txt")),
+                     QStringLiteral("--state"), QStringLiteral("1")}),
+             0);
+    QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("2021"), QStringLiteral("--state"), QStringLiteral("1"), QStringLiteral("--option"),
+                     QStringLiteral("0")}),
+             0);
+    QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("2021"), QStringLiteral("--state"), QStringLiteral("1"), QStringLiteral("--option"),
+                     QStringLiteral("1")}),
+             2);
+    QCOMPARE(r.exec({QStringLiteral("print"), f, QStringLiteral("2021"), QStringLiteral("--state"), QStringLiteral("1")}), 0);
+    QVERIFY2(r.out.trimmed().endsWith(QStringLiteral("calc_rezult.rtf")), qPrintable(r.out));
     for (const char* what : {"1204", "1209", "1210", "meteo"}) {
         QCOMPARE(r.exec({QStringLiteral("print"), f, QLatin1String(what)}), 0);
         QVERIFY2(r.out.trimmed().startsWith(QDir::toNativeSeparators(QDir(f).filePath(QStringLiteral("out")))), qPrintable(r.out));
