@@ -4,7 +4,8 @@
 // emissions changed and a source was deleted; prints the figures of both sizes. Then the
 // impact-assessment transfer of the same object beside a perspective (100 emissions changed, a
 // source deleted): the open state and the perspective side by side, the permitted emissions of
-// four years and the measures, into an empty database and repeated.
+// four years and the measures, into an empty database, repeated, and after 100 emissions of the
+// open state changed and a source was deleted; both sizes.
 //   build/bench/bench_inventory
 
 #include "d_inv.h"
@@ -160,6 +161,12 @@ Figures ovnsFigures(AppPaths& paths, const QString& folder)
     f.first = ms(timer);
     if (!dm.ExportToReportDatabase(2)) return f;
     f.repeated = ms(timer);
+    db::Statement(dm.IBTransaction, QStringLiteral("update EMISSION_DATA set TY = TY * 3 where SITE_ID = 2 and EMISSRC_ID <= 5")).execute();
+    db::Statement(dm.IBTransaction, QStringLiteral("delete from EMISSION_SRC where SITE_ID = 2 and EMISSRC_ID = 9")).execute();
+    dm.IBTransaction.commitRetaining();
+    timer.restart();
+    if (!dm.ExportToReportDatabase(2)) return f;
+    f.changed = ms(timer);
     dm.CloseState();
     return f;
 }
@@ -232,10 +239,11 @@ int main(int argc, char** argv)
         std::printf("%5d rows%s:              %10.1f %16.1f %18.1f %10s\n", v.rows, v.saved ? "" : " (not saved)", v.open, v.unchanged,
                     v.changed, v.print < 0 ? "-" : qPrintable(QString::number(v.print, 'f', 1)));
     }
-    std::printf("\nimpact assessment with a perspective (ms)   first   repeated\n");
+    std::printf("\nimpact assessment with a perspective (ms)   first   repeated   100 changed + 1 deleted\n");
     for (int sources : {1000, 2000}) {
         const Figures f = ovnsFigures(paths, work.filePath(QStringLiteral("p%1").arg(sources)));
-        std::printf("%5d sources, %5d emissions, 2 states: %9.1f %10.1f\n", sources, sources * kSubstances, f.first, f.repeated);
+        std::printf("%5d sources, %5d emissions, 2 states: %9.1f %10.1f %12.1f\n", sources, sources * kSubstances, f.first, f.repeated,
+                    f.changed);
     }
     db::shutdownClient();
     return 0;
