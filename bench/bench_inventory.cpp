@@ -101,6 +101,25 @@ struct Figures {
     double first = 0, repeated = 0, changed = 0;
 };
 
+// A transfer of one kind into an empty report database, repeated with nothing changed, and once
+// more after the open state changed by `change`.
+Figures timeTransfer(obj::TDataModuleObj& dm, int kind, std::initializer_list<const char*> change)
+{
+    Figures f;
+    QElapsedTimer timer;
+    timer.start();
+    if (!dm.ExportToReportDatabase(kind)) return f;
+    f.first = ms(timer);
+    if (!dm.ExportToReportDatabase(kind)) return f;
+    f.repeated = ms(timer);
+    for (const char* sql : change) db::Statement(dm.IBTransaction, QString::fromUtf8(sql)).execute();
+    dm.IBTransaction.commitRetaining();
+    timer.restart();
+    if (!dm.ExportToReportDatabase(kind)) return f;
+    f.changed = ms(timer);
+    return f;
+}
+
 Figures transferFigures(AppPaths& paths, const QString& folder, int sources)
 {
     Figures f;
@@ -114,18 +133,8 @@ Figures transferFigures(AppPaths& paths, const QString& folder, int sources)
     reports::TDataModuleInv inv(paths, substRef, prodRef);
     dm.setReportDatabase(1, &inv);
     if (!dm.OpenState(folder)) return f;
-    QElapsedTimer timer;
-    timer.start();
-    if (!dm.ExportToReportDatabase(1)) return f;
-    f.first = ms(timer);
-    if (!dm.ExportToReportDatabase(1)) return f;
-    f.repeated = ms(timer);
-    db::Statement(dm.IBTransaction, QStringLiteral("update EMISSION_DATA set GS = GS * 2 where SITE_ID = 1 and EMISSRC_ID <= 5")).execute();
-    db::Statement(dm.IBTransaction, QStringLiteral("delete from EMISSION_SRC where SITE_ID = 2 and EMISSRC_ID = 1")).execute();
-    dm.IBTransaction.commitRetaining();
-    timer.restart();
-    if (!dm.ExportToReportDatabase(1)) return f;
-    f.changed = ms(timer);
+    f = timeTransfer(dm, 1, {"update EMISSION_DATA set GS = GS * 2 where SITE_ID = 1 and EMISSRC_ID <= 5",
+                             "delete from EMISSION_SRC where SITE_ID = 2 and EMISSRC_ID = 1"});
     dm.CloseState();
     return f;
 }
@@ -155,18 +164,8 @@ Figures ovnsFigures(AppPaths& paths, const QString& folder)
     reports::TDataModuleOvns ovns(paths, substRef);
     dm.setReportDatabase(2, &ovns);
     if (!dm.OpenState(folder)) return f;
-    QElapsedTimer timer;
-    timer.start();
-    if (!dm.ExportToReportDatabase(2)) return f;
-    f.first = ms(timer);
-    if (!dm.ExportToReportDatabase(2)) return f;
-    f.repeated = ms(timer);
-    db::Statement(dm.IBTransaction, QStringLiteral("update EMISSION_DATA set TY = TY * 3 where SITE_ID = 2 and EMISSRC_ID <= 5")).execute();
-    db::Statement(dm.IBTransaction, QStringLiteral("delete from EMISSION_SRC where SITE_ID = 2 and EMISSRC_ID = 9")).execute();
-    dm.IBTransaction.commitRetaining();
-    timer.restart();
-    if (!dm.ExportToReportDatabase(2)) return f;
-    f.changed = ms(timer);
+    f = timeTransfer(dm, 2, {"update EMISSION_DATA set TY = TY * 3 where SITE_ID = 2 and EMISSRC_ID <= 5",
+                             "delete from EMISSION_SRC where SITE_ID = 2 and EMISSRC_ID = 9"});
     dm.CloseState();
     return f;
 }

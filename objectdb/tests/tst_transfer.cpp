@@ -192,6 +192,18 @@ struct Project {
             exec(QString::fromUtf8(sql));
         reopen();
     }
+    // Source 1 of site 1 gets a unit without a name (chain 2) and a second unit named as its
+    // first (chain 3), each cleaning the first substance.
+    void addUnits()
+    {
+        for (const char* sql : {
+                 "insert into GOU (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, GOU_CLASS) values (1, 1, 0, 2, 3)",
+                 "insert into GOU (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, GOU_NAME) values (1, 1, 0, 3, 'Циклон')",
+                 "insert into GOU_DATA (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, SUBST_ID, MGM3_IN, EFFECT) values (1, 1, 0, 2, 400100301, 7, 30)",
+                 "insert into GOU_DATA (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, SUBST_ID, MGM3_IN, EFFECT) values (1, 1, 0, 3, 400100301, 8, 40)",
+             })
+            exec(QString::fromUtf8(sql));
+    }
     // What a user does between two transfers: source 2 of site 1 is deleted, an emission of
     // source 1 changes.
     void change()
@@ -496,14 +508,7 @@ void TestOvnsTransfer::oneStateGivesEqualPerspectiveColumns()
 {
     Project p;
     p.seed();
-    // Source 1 of site 1 gets a unit without a name and a second unit named as its first.
-    for (const char* sql : {
-             "insert into GOU (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, GOU_CLASS) values (1, 1, 0, 2, 3)",
-             "insert into GOU (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, GOU_NAME) values (1, 1, 0, 3, 'Циклон')",
-             "insert into GOU_DATA (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, SUBST_ID, MGM3_IN, EFFECT) values (1, 1, 0, 2, 400100301, 7, 30)",
-             "insert into GOU_DATA (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, SUBST_ID, MGM3_IN, EFFECT) values (1, 1, 0, 3, 400100301, 8, 40)",
-         })
-        p.exec(QString::fromUtf8(sql));
+    p.addUnits();
     p.reopen();
     QVERIFY(p.dm.ExportToReportDatabase(2));
     QVERIFY2(p.ui.messages.isEmpty(), qPrintable(p.ui.texts().join(u'\n')));
@@ -801,8 +806,9 @@ void TestOvnsTransfer::missingPerspectivesFallBackToTheStateBefore()
 void TestOvnsTransfer::unitsPairByNameAcrossStates()
 {
     // Source 1 of site 1 has "Циклон" (chain 1), a unit without a name (chain 2) and a second
-    // "Циклон" (chain 3). Each case changes the perspective; every unit keeps one name, the same
-    // in its units row and in its efficiency rows, and a name on one side only is a row of its own.
+    // "Циклон" (chain 3), as addUnits makes them. Each case changes the perspective; every unit
+    // keeps one name, the same in its units row and in its efficiency rows, and a name on one
+    // side only is a row of its own.
     struct Case {
         const char* name;
         std::vector<const char*> perspective;
@@ -831,13 +837,7 @@ void TestOvnsTransfer::unitsPairByNameAcrossStates()
     for (const Case& c : cases) {
         Project p;
         p.seed();
-        for (const char* sql : {
-                 "insert into GOU (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, GOU_CLASS) values (1, 1, 0, 2, 3)",
-                 "insert into GOU (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, GOU_NAME) values (1, 1, 0, 3, 'Циклон')",
-                 "insert into GOU_DATA (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, SUBST_ID, MGM3_IN) values (1, 1, 0, 2, 400100301, 7)",
-                 "insert into GOU_DATA (SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, SUBST_ID, MGM3_IN) values (1, 1, 0, 3, 400100301, 8)",
-             })
-            p.exec(QString::fromUtf8(sql));
+        p.addUnits();
         p.perspective(1, c.perspective);
         QVERIFY2(p.dm.ExportToReportDatabase(2), c.name);
         QVERIFY2(p.ui.messages.isEmpty(), qPrintable(p.ui.texts().join(u'\n')));
