@@ -852,11 +852,12 @@ void TestOvnsTransfer::unitsPairByNameAcrossStates()
                                            "order by GOU_NAME, GOU_NAME_P")) == data,
                      c.name);
             // Every efficiency row stands on a unit of each side it names.
-            QCOMPARE(r.scalar(QStringLiteral("select count(*) from GOU_DAT where (GOU_NAME <> '-' and GOU_CLASS is null and exists("
-                                             "select 1 from GOU g where g.GOU_NAME = GOU_DAT.GOU_NAME and g.GOU_CLASS is not null)) "
-                                             "or not exists(select 1 from GOU g where g.SITE_ID = GOU_DAT.SITE_ID and "
-                                             "g.EMISSRC_ID = GOU_DAT.EMISSRC_ID and (g.GOU_NAME = GOU_DAT.GOU_NAME or "
-                                             "g.GOU_NAME_P = GOU_DAT.GOU_NAME_P))"))
+            QCOMPARE(r.scalar(QStringLiteral(
+                                  "select count(*) from GOU_DATA d where "
+                                  "(d.GOU_NAME <> '-' and not exists(select 1 from GOU g where g.SITE_ID = d.SITE_ID and "
+                                  "g.EMISSRC_ID = d.EMISSRC_ID and g.GOU_NAME = d.GOU_NAME)) or "
+                                  "(d.GOU_NAME_P <> '-' and not exists(select 1 from GOU g where g.SITE_ID = d.SITE_ID and "
+                                  "g.EMISSRC_ID = d.EMISSRC_ID and g.GOU_NAME_P = d.GOU_NAME_P))"))
                          .toInt(),
                      0);
             if (pass == 0) QVERIFY(p.dm.ExportToReportDatabase(2));
