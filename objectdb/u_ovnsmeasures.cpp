@@ -47,16 +47,16 @@ class State {
 public:
     explicit State(db::Transaction& tra) : m_rows(readRows(tra, kSourcesSql), readRows(tra, kUnitsSql), stateEmissions(tra))
     {
-        const RowSet& e = m_rows.emissions;
-        const int subst = e.columnIndex(QStringLiteral("SUBST_ID")), gs = e.columnIndex(QStringLiteral("GS")),
-                  ty = e.columnIndex(QStringLiteral("TY"));
+        const RowSet& emissions = m_rows.emissions;
+        const int subst = emissions.columnIndex(QStringLiteral("SUBST_ID")), gs = emissions.columnIndex(QStringLiteral("GS")),
+                  ty = emissions.columnIndex(QStringLiteral("TY"));
         const auto& sources = m_rows.sources.rows;
-        m_all.reserve(size_t(m_rows.emissions.size() + m_rows.sources.size()));
+        m_all.reserve(size_t(emissions.size() + m_rows.sources.size()));
         for (const auto& src : sources) {
             const SourceId id = m_rows.sourceOf(src);
             const int begin = int(m_all.size());
             for (int e : m_rows.emissionsOf(id)) {
-                const auto& r = m_rows.emissions.rows[size_t(e)];
+                const auto& r = emissions.rows[size_t(e)];
                 m_all.push_back({isNullValue(r[size_t(subst)]) ? 0 : r[size_t(subst)].toLongLong(), r[size_t(gs)], r[size_t(ty)]});
             }
             if (int(m_all.size()) == begin) m_all.emplace_back();
