@@ -185,7 +185,8 @@ QStringList columnList(const char* list)
 // The target of one merge. The columns the mappings name (and the row key) are read once, the
 // rows found by their key values through a hash; what the merge changed is written at the end
 // by three prepared statements: deletions, then changes, then new rows, each row only when it
-// has to be.
+// has to be. No dataset holds these rows: nothing shows them, and a dataset's bookkeeping of
+// every row and field (signals, edit buffers, its key index's texts) cost more than reading them.
 class TargetMerge {
 public:
     TargetMerge(db::Transaction& target, const char* table, const char* keyList, const char* rowKey)
