@@ -312,7 +312,12 @@ IXpbBuilder* buildDpb(Status& st, const QStringList& params, bool local, int pag
         else if (key == QLatin1String("password")) tag = isc_dpb_password;
         else if (key == QLatin1String("lc_ctype")) tag = isc_dpb_lc_ctype;
         else if (key == QLatin1String("sql_role_name") || key == QLatin1String("role")) tag = isc_dpb_sql_role_name;
-        else if (key.isEmpty()) continue;
+        else if (key == QLatin1String("page_buffers")) {
+            // Written into the database's header: every later attachment caches that many pages.
+            dpb->insertInt(&st, isc_dpb_set_page_buffers, value.toInt());
+            st.check();
+            continue;
+        } else if (key.isEmpty()) continue;
         else {
             dpb->dispose();
             throw DbError(QStringLiteral("Невідомий параметр з'єднання: %1").arg(line));
@@ -587,6 +592,25 @@ struct Statement::Impl {
         rs = nullptr;
     }
 
+    // The shape of one input parameter as it is sent.
+    struct InShape {
+        unsigned type = 0, length = 0, charset = 0;
+        bool setLength = false, setCharset = false, setScale = false;
+        bool operator==(const InShape&) const = default;
+    };
+    std::vector<unsigned> declaredType, declaredCharset, declaredLength; // of the prepared statement
+    // The metadata last built, kept while the parameters keep their shape: a statement run once
+    // per row of a transfer would otherwise build it anew for every row.
+    IMessageMetadata* shapedMeta = nullptr;
+    std::vector<InShape> shaped;
+
+    void releaseShaped()
+    {
+        if (shapedMeta) shapedMeta->release();
+        shapedMeta = nullptr;
+        shaped.clear();
+    }
+
     // Builds the input message from the current values, each sent in the type of its value so
     // that the server converts it (and reports a value that does not fit in its own words).
     IMessageMetadata* buildInput(MessageBuffer& buf)
@@ -594,57 +618,78 @@ struct Statement::Impl {
         Status st;
         const unsigned count = inMeta ? inMeta->getCount(&st) : 0;
         if (count == 0) return nullptr;
-        IMetadataBuilder* b = inMeta->getBuilder(&st);
-        st.check();
+        if (declaredType.size() != count) {
+            declaredType.resize(count);
+            declaredCharset.resize(count);
+            declaredLength.resize(count);
+            for (unsigned i = 0; i < count; ++i) {
+                declaredType[i] = inMeta->getType(&st, i) & ~1u;
+                declaredCharset[i] = inMeta->getCharSet(&st, i);
+                declaredLength[i] = inMeta->getLength(&st, i);
+            }
+        }
         // Every value is sent in a type of its own choosing; lengths of fixed types are set
-        // explicitly, as the builder keeps the declared length otherwise.
+        // explicitly, as the builder keeps the declared length otherwise. A text is sent as a
+        // varying text at least as long as the parameter's own text type, so that texts of
+        // other lengths keep the shape.
         std::vector<QByteArray> texts(count);
+        std::vector<InShape> shape(count);
         for (unsigned i = 0; i < count; ++i) {
             const QVariant& v = values[size_t(slotOfPlaceholder[i])];
-            const unsigned declared = inMeta->getType(&st, i) & ~1u;
-            const unsigned declaredCs = inMeta->getCharSet(&st, i);
-            if (isNullValue(v) || declared == SQL_BLOB) {
-                b->setType(&st, i, declared | 1u);
-            } else if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
-                texts[i] = v.typeId() == QMetaType::QString ? codepage::toCp1251(v.toString()) : v.toByteArray();
-                b->setType(&st, i, SQL_VARYING | 1u);
-                b->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
+            const unsigned declared = declaredType[i];
+            InShape& s = shape[i];
+            auto text = [&](const QByteArray& bytes, unsigned charset) {
+                texts[i] = bytes;
                 const bool declaredText = declared == SQL_TEXT || declared == SQL_VARYING;
-                b->setCharSet(&st, i, declaredText ? declaredCs : kCharsetWin1251);
+                s.type = SQL_VARYING;
+                s.length = unsigned(std::max<qsizetype>({1, bytes.size(), declaredText ? qsizetype(declaredLength[i]) : 0}));
+                s.setLength = true;
+                s.charset = declaredText ? declaredCharset[i] : charset;
+                s.setCharset = true;
+            };
+            if (isNullValue(v) || declared == SQL_BLOB) {
+                s.type = declared;
+            } else if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+                text(v.typeId() == QMetaType::QString ? codepage::toCp1251(v.toString()) : v.toByteArray(), kCharsetWin1251);
             } else if (v.typeId() == QMetaType::Bool && declared == SQL_BOOLEAN) {
-                b->setType(&st, i, SQL_BOOLEAN | 1u);
-                b->setLength(&st, i, sizeof(FB_BOOLEAN));
+                s = {SQL_BOOLEAN, sizeof(FB_BOOLEAN), 0, true, false, false};
             } else if (isIntegral(v) || v.typeId() == QMetaType::Bool) {
-                b->setType(&st, i, SQL_INT64 | 1u);
-                b->setLength(&st, i, sizeof(ISC_INT64));
-                b->setScale(&st, i, 0);
+                s = {SQL_INT64, sizeof(ISC_INT64), 0, true, false, true};
             } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-                b->setType(&st, i, SQL_DOUBLE | 1u);
-                b->setLength(&st, i, sizeof(double));
-                b->setScale(&st, i, 0);
+                s = {SQL_DOUBLE, sizeof(double), 0, true, false, true};
             } else if (v.typeId() == QMetaType::QDate) {
-                b->setType(&st, i, SQL_TYPE_DATE | 1u);
-                b->setLength(&st, i, sizeof(ISC_DATE));
+                s = {SQL_TYPE_DATE, sizeof(ISC_DATE), 0, true, false, false};
             } else if (v.typeId() == QMetaType::QTime) {
-                b->setType(&st, i, SQL_TYPE_TIME | 1u);
-                b->setLength(&st, i, sizeof(ISC_TIME));
+                s = {SQL_TYPE_TIME, sizeof(ISC_TIME), 0, true, false, false};
             } else if (v.typeId() == QMetaType::QDateTime) {
-                b->setType(&st, i, SQL_TIMESTAMP | 1u);
-                b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+                s = {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0, true, false, false};
             } else {
-                texts[i] = codepage::toCp1251(v.toString());
-                b->setType(&st, i, SQL_VARYING | 1u);
-                b->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
-                b->setCharSet(&st, i, kCharsetWin1251);
+                text(codepage::toCp1251(v.toString()), kCharsetWin1251);
+            }
+        }
+        if (!shapedMeta || shape != shaped) {
+            IMetadataBuilder* b = inMeta->getBuilder(&st);
+            st.check();
+            for (unsigned i = 0; i < count && !st.failed(); ++i) {
+                const InShape& s = shape[i];
+                b->setType(&st, i, s.type | 1u);
+                if (s.setLength && !st.failed()) b->setLength(&st, i, s.length);
+                if (s.setCharset && !st.failed()) b->setCharSet(&st, i, s.charset);
+                if (s.setScale && !st.failed()) b->setScale(&st, i, 0);
             }
             if (st.failed()) {
                 b->release();
                 st.check();
             }
+            IMessageMetadata* built = b->getMetadata(&st);
+            b->release();
+            st.check();
+            releaseShaped();
+            shapedMeta = built;
+            shaped = shape;
         }
-        IMessageMetadata* meta = b->getMetadata(&st);
-        b->release();
-        st.check();
+        IMessageMetadata* meta = shapedMeta;
+        meta->addRef();
 
         buf.resize(meta->getMessageLength(&st));
         for (unsigned i = 0; i < count; ++i) {
@@ -813,6 +858,7 @@ Statement::~Statement()
 {
     d->closeCursor();
     Status st;
+    d->releaseShaped();
     if (d->inMeta) d->inMeta->release();
     if (d->outMeta) d->outMeta->release();
     if (d->stmt) {

@@ -28,6 +28,15 @@ int main(int argc, char** argv)
     int rc = 0;
     try {
         db::Connection::createDatabase(temp, 4096, QStringLiteral("WIN1251"), db::standardConnectParams());
+        {
+            // A cache of 32 MB per database: a transfer writes tens of thousands of rows into
+            // pages the engine's default cache would write to disk and read back again.
+            db::Connection header;
+            header.setDatabaseName(temp);
+            header.setParams(db::standardConnectParams() << QStringLiteral("page_buffers=8192"));
+            header.connect();
+            header.disconnect();
+        }
         db::Connection conn;
         conn.setDatabaseName(temp);
         conn.connect();
