@@ -6,6 +6,7 @@
 #include "u_batchcommands.h"
 #include "u_batchmessages.h"
 
+#include "d_calc.h"
 #include "d_inv.h"
 #include "d_ovns.h"
 #include "d_obj.h"
@@ -54,7 +55,7 @@ int cmdTransfer(Context& ctx, const QStringList& a)
             return 2;
         }
     }
-    // Nothing is transferred unless all of it can be: "all" waits for every kind.
+    // Nothing is transferred unless every kind named has its transfer.
     for (int kind : target->kinds) {
         if (obj::transferTables(kind).empty()) {
             ctx.err << QStringLiteral("Помилка: перенесення до %1 ще не передбачено").arg(QString::fromUtf8(target->name)) << Qt::endl;
@@ -79,7 +80,8 @@ int cmdTransfer(Context& ctx, const QStringList& a)
     dm.selectedState = [state] { return state; };
     reports::TDataModuleInv inv(ctx.paths, subst, prod);
     reports::TDataModuleOvns ovns(ctx.paths, subst);
-    obj::ReportDatabase* const byKind[] = {nullptr, &inv, &ovns, nullptr};
+    reports::TDataModuleCalc calc(ctx.paths, subst);
+    obj::ReportDatabase* const byKind[] = {nullptr, &inv, &ovns, &calc};
     for (int kind = 1; kind <= 3; ++kind) dm.setReportDatabase(kind, byKind[kind]);
     if (!dm.OpenState(folder)) return 1; // it has told why
     bool done = true;
@@ -116,7 +118,7 @@ std::vector<Command> transferCommands()
         {QStringLiteral("transfer"), QStringLiteral("<каталог> inv|ovns|calc|all [--state n]"),
          QStringLiteral("перенести дані стану n (типово 0 - існуючий) до звітної бази, як пункти меню \"Експорт\" редактора "
                         "викидів, і показати кількість рядків її таблиць: inv - інвентаризація, ovns - ОВНС (з перспективами, "
-                        "нормативами і заходами); calc і all поки що відхиляються, доки немає перенесення до бази розсіювання"),
+                        "нормативами і заходами), calc - розсіювання (база стану n), all - усі три по черзі"),
          2, cmdTransfer},
     };
 }

@@ -13,6 +13,7 @@
 #include "u_reportdb.h"
 #include "u_ovnsmeasures.h"
 #include "u_staterows.h"
+#include "u_t21.h"
 #include "u_transfer.h"
 
 #include <QFileInfo>
@@ -534,10 +535,13 @@ bool TDataModuleObj::ExportToReportDatabase(int kind)
     }
     const auto close = qScopeGuard([report] { report->closeReportDatabase(); });
     QString step;
+    QStringList withoutLimit;
     try {
         TransferGuard guard(report->reportTransaction());
         if (kind == 2) {
             transferImpactAssessment(guard.transaction(), step);
+        } else if (kind == 3) {
+            withoutLimit = transferDispersion(guard.transaction(), step);
         } else {
             for (const TableTransfer& t : tables) {
                 step = QStringLiteral("Помилка при перенесенні таблиці %1: ").arg(QString::fromLatin1(t.table));
@@ -552,6 +556,12 @@ bool TDataModuleObj::ExportToReportDatabase(int kind)
         showMessage(step + e.message(), QStringLiteral("Помилка"), MsgIcon::Error);
         return false;
     }
+    // Concentrations in fractions of a limit the substance does not have would mean nothing.
+    if (!withoutLimit.isEmpty())
+        showMessage(QStringLiteral("Для речовин не задано ГДК (ні максимально разової, ні ОБРВ, ні середньодобової); їх результати "
+                                   "в частках ГДК не матимуть змісту:\n") +
+                        withoutLimit.join(u'\n'),
+                    QStringLiteral("Увага"), MsgIcon::Warning);
     return true;
 }
 
@@ -638,7 +648,15 @@ void TDataModuleObj::transferImpactAssessment(db::Transaction& target, QString& 
         "when coalesce(GS_3, 0) = coalesce(GS_GDV, 0) then :y + 2 "
         "when coalesce(GS_4, 0) = coalesce(GS_GDV, 0) then :y + 3 "
         "when coalesce(GS_5, 0) = coalesce(GS_GDV, 0) then :y + 4 "
-        "else YEAR_GDV end"));
+        "else YEAR_GDV end "
+        // Rows whose year stands are not written again: a repeated transfer rewrites nothing.
+        "where YEAR_GDV is distinct from (case "
+        "when coalesce(GS_1, 0) = coalesce(GS_GDV, 0) then :y "
+        "when coalesce(GS_2, 0) = coalesce(GS_GDV, 0) then :y + 1 "
+        "when coalesce(GS_3, 0) = coalesce(GS_GDV, 0) then :y + 2 "
+        "when coalesce(GS_4, 0) = coalesce(GS_GDV, 0) then :y + 3 "
+        "when coalesce(GS_5, 0) = coalesce(GS_GDV, 0) then :y + 4 "
+        "else YEAR_GDV end)"));
     year.setParam(QStringLiteral("y"), base);
     year.execute();
 
@@ -646,6 +664,52 @@ void TDataModuleObj::transferImpactAssessment(db::Transaction& target, QString& 
         step = QStringLiteral("Помилка при визначенні заходів: ");
         DeriveMeasures(states, target);
     }
+}
+
+QStringList TDataModuleObj::transferDispersion(db::Transaction& target, QString& step)
+{
+    // The calculation's city: the first of its cities, or city 1 made for it; the task has a row
+    // for it, so that results can be kept under it.
+    step = tableStep("CITIES");
+    QVariant city = db::Statement(target, QStringLiteral("select first 1 CITY_ID from CITIES")).scalar();
+    if (isNullValue(city)) {
+        db::Statement(target, QStringLiteral("insert into CITIES (CITY_ID) values (1)")).execute();
+        city = 1;
+    }
+    step = tableStep("TASK_C");
+    db::Statement task(target, QStringLiteral("insert into TASK_C (CITY_ID, CITY_NAME) select CITY_ID, CITY_NAME from CITIES "
+                                              "where CITY_ID = :c and not exists (select 1 from TASK_C)"));
+    task.setParam(QStringLiteral("c"), city);
+    task.execute();
+
+    m_substRef.ensureConnected(infoFile());
+    QHash<qlonglong, QVariant> limits;
+    {
+        const RowSet ref = readRows(m_substRef.transaction(), QStringLiteral("select SUBST_ID, GDK_MAX, OBRV, GDK_DAY from SUBST"));
+        const auto num = [](const QVariant& v) { return isNullValue(v) ? 0.0 : v.toDouble(); };
+        for (const auto& r : ref.rows)
+            limits.insert(r[0].toLongLong(), num(r[1]) != 0 ? r[1] : num(r[2]) != 0 ? r[2] : r[3]);
+    }
+    for (const TableTransfer& t : transferTables(3)) {
+        step = tableStep(t.table);
+        RowSet rows = readRows(IBTransaction, QString::fromUtf8(t.sourceSql));
+        rows.columns << QString::fromLatin1(kCalcCityColumn);
+        for (auto& r : rows.rows) r.push_back(city);
+        if (QLatin1String(t.table) == QLatin1String("SUBSTANCES")) {
+            rows.columns << QString::fromLatin1(kRefFoundColumn) << QString::fromLatin1(kRefGdkColumn);
+            const int id = rows.columnIndex(QStringLiteral("SUBST_ID"));
+            for (auto& r : rows.rows) {
+                const auto it = limits.constFind(r[size_t(id)].toLongLong());
+                r.push_back(it == limits.constEnd() ? 0 : 1);
+                r.push_back(it == limits.constEnd() ? QVariant() : *it);
+            }
+        }
+        TransferRows(rows, target, t);
+    }
+    QStringList without;
+    const RowSet none = readRows(target, QStringLiteral("select SUBST_ID, SUBST_NAME from SUBSTANCES where coalesce(GDK, 0) <= 0 order by SUBST_ID"));
+    for (const auto& r : none.rows) without << FormatSubstCode(r[0].toLongLong(), QStringLiteral(" / ")) + QStringLiteral(" ") + r[1].toString();
+    return without;
 }
 
 void TDataModuleObj::DeriveMeasures(StateFiles& states, db::Transaction& target)

@@ -107,6 +107,9 @@ private:
     // The impact assessment: the open state beside the last perspective, the permitted
     // emissions by perspective year, and the measures between consecutive states.
     void transferImpactAssessment(db::Transaction& target, QString& step);
+    // The open state in the calculation's terms, under the calculation's city; the substances
+    // left without a limit concentration, to be told of.
+    QStringList transferDispersion(db::Transaction& target, QString& step);
     // Rebuilds the measures from the states on disk; the user's own column stays by key.
     void DeriveMeasures(StateFiles& states, db::Transaction& target);
 

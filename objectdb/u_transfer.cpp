@@ -37,6 +37,10 @@ qlonglong integer(const QVariant& v)
     }
 }
 
+struct KeepStored {};
+
+bool isKeep(const QVariant& v) { return v.userType() == qMetaTypeId<KeepStored>(); }
+
 QVariant columnValue(const Column& c, const RowSet& rows, int row)
 {
     const QVariant& v = c.sourceIndex < 0 ? c.constant : rows.rows[size_t(row)][size_t(c.sourceIndex)];
@@ -238,7 +242,10 @@ public:
     void write(const std::vector<QVariant>& values)
     {
         if (!m_open) open();
-        for (size_t i = 0; i < m_names.size(); ++i) m_wanted[i] = asStored(m_columns[i], values[i]);
+        for (size_t i = 0; i < m_names.size(); ++i) {
+            m_keep[i] = isKeep(values[i]);
+            m_wanted[i] = m_keep[i] ? QVariant() : asStored(m_columns[i], values[i]);
+        }
         const quint64 digest = keyDigest(m_wanted.data(), m_keySlots);
         bool found = false;
         for (int r = m_index.head(digest); r >= 0; r = m_index.next(r)) {
@@ -328,6 +335,7 @@ private:
         db::Statement st(m_tra, QStringLiteral("select %1 from %2").arg(read.join(u','), m_table));
         m_columns.assign(st.columns().begin(), st.columns().begin() + qsizetype(m_names.size()));
         m_wanted.resize(m_names.size());
+        m_keep.assign(m_names.size(), false);
         st.open();
         while (st.fetch()) {
             m_rows.push_back({st.row(), {}, Row::Untouched});
@@ -339,6 +347,8 @@ private:
     // Takes the wanted values into a found row; false when it already held them.
     bool update(Row& row)
     {
+        for (int s : m_setSlots)
+            if (m_keep[size_t(s)]) m_wanted[size_t(s)] = row.values[size_t(s)];
         bool same = true;
         for (size_t i = 0; i < m_setSlots.size() && same; ++i)
             same = sameValue(row.values[size_t(m_setSlots[i])], m_wanted[size_t(m_setSlots[i])]);
@@ -376,10 +386,13 @@ private:
     std::vector<Row> m_rows;
     KeyChains m_index; // m_rows by their key list's values
     std::vector<QVariant> m_wanted;
+    std::vector<bool> m_keep; // the slots whose stored value the row being written keeps
     TransferCounts m_counts;
 };
 
 } // namespace
+
+QVariant keepStored() { return QVariant::fromValue(KeepStored{}); }
 
 QVariant SourceRow::value(const char* column) const
 {
@@ -758,6 +771,81 @@ constexpr StatesTransfer kOvnsPermitted[] = {
     {"PROPOSALS", kOvnsEmissionSql, "SITE_ID;EMISSRC_ID;SUBST_ID", kOvnsEmissionKey, kOvnsPropSingle, kOvnsPropStates},
 };
 
+// ---- kind 3, the dispersion calculation ---------------------------------------------------------
+
+// A substance the reference knows gets its limit and a settling coefficient of 1 anew each
+// time; one it does not know keeps what the user gave.
+QVariant calcGdk(const SourceRow& row)
+{
+    return row.value(kRefFoundColumn).toInt() == 1 ? row.value(kRefGdkColumn) : keepStored();
+}
+QVariant calcKoef(const SourceRow& row) { return row.value(kRefFoundColumn).toInt() == 1 ? QVariant(1.0) : keepStored(); }
+
+// How the engine models a source: a point source (444) by its mouth's diameter, a linear one
+// (555) by its exit speed, an area source (666) by what the user gave; any other type by its
+// turning angle and diameter.
+int sourceType(const SourceRow& row)
+{
+    const QVariant t = row.value("EMISSRC_TYPE");
+    return isNull(t) ? 0 : int(integer(t));
+}
+QVariant modelAngle(const SourceRow& row)
+{
+    switch (sourceType(row)) {
+    case 0: return 444.0;
+    case 1: return 666.0;
+    case 2: return 555.0;
+    }
+    return row.value("ANGLE");
+}
+QVariant diameterSpeed(const SourceRow& row)
+{
+    switch (sourceType(row)) {
+    case 1: return keepStored();
+    case 2: return row.value("SPEED");
+    }
+    return row.value("DIAMETER");
+}
+
+constexpr ColumnMap kCalcSubstances[] = {
+    {"SUBST_ID", "SUBST_ID", K::BigInt}, {"SUBST_NAME", "SUBST_NAME"},
+    {"GDK", nullptr, K::Rule, calcGdk},  {"KOEF", nullptr, K::Rule, calcKoef},
+};
+constexpr ColumnMap kCalcSubstanceList[] = {{"SUBST_ID", "SUBST_ID", K::BigInt}};
+constexpr ColumnMap kCalcSites[] = {
+    {"CITY_ID", kCalcCityColumn, K::Int}, {"SITE_ID", "SITE_ID", K::Int}, {"SITE_NAME", "SITE_NAME"}};
+constexpr ColumnMap kCalcSiteList[] = {{"CITY_ID", kCalcCityColumn, K::Int}, {"SITE_ID", "SITE_ID", K::Int}};
+constexpr ColumnMap kCalcSources[] = {
+    {"CITY_ID", kCalcCityColumn, K::Int},
+    {"SITE_ID", "SITE_ID", K::Int},
+    {"EMISSRC_ID", "EMISSRC_ID", K::Int},
+    {"EMISSRC_NAME", "EMISSRC_NAME"},
+    {"HEIGHT", "HEIGHT"},
+    {"X1", "X1"},
+    {"Y1", "Y1"},
+    {"X2", "X2"},
+    {"Y2", "Y2"},
+    {"VOLUME", "VOLUME"},
+    {"TEMP", "TEMP"},
+    {"DANGER_CLASS", "DANGER_CLASS"},
+    {"KOEF_REL", "1", K::Constant},
+    {"MODEL_ANGLE", nullptr, K::Rule, modelAngle},
+    {"DIAMETER_SPEED", nullptr, K::Rule, diameterSpeed},
+};
+constexpr ColumnMap kCalcEmissions[] = {
+    {"CITY_ID", kCalcCityColumn, K::Int}, {"SITE_ID", "SITE_ID", K::Int}, {"EMISSRC_ID", "EMISSRC_ID", K::Int},
+    {"SUBST_ID", "SUBST_ID", K::BigInt},  {"TR", "TY"},                   {"GS_05", "GS"},
+};
+
+constexpr TableTransfer kDispersion[] = {
+    {"SUBSTANCES", "select * from substances", "SUBST_ID", kCalcSubstances},
+    {"SUBSTANCES_CALC", "select * from substances", "SUBST_ID", kCalcSubstanceList},
+    {"PROD_SITES", "select * from prod_sites", "CITY_ID;SITE_ID", kCalcSites},
+    {"PROD_SITES_CALC", "select * from prod_sites", "CITY_ID;SITE_ID", kCalcSiteList},
+    {"EMISSION_SRC", "select * from emission_src", "CITY_ID;SITE_ID;EMISSRC_ID", kCalcSources},
+    {"EMISSION_DATA", "select * from emission_data where emis_type = 0", "CITY_ID;SITE_ID;EMISSRC_ID;SUBST_ID", kCalcEmissions},
+};
+
 } // namespace
 
 std::span<const TableTransfer> transferTables(int kind)
@@ -765,6 +853,7 @@ std::span<const TableTransfer> transferTables(int kind)
     switch (kind) {
     case 1: return kInventory;
     case 2: return kOvnsSingle;
+    case 3: return kDispersion;
     }
     return {};
 }

@@ -44,6 +44,9 @@ struct SourceRow {
     QVariant value(const char* column) const;
 };
 using ColumnRule = QVariant (*)(const SourceRow& row);
+// What a rule answers to leave the target column as it stands (a new row's stays null): a value
+// the user keeps in the report unless the object has one to give.
+QVariant keepStored();
 
 enum class MapKind {
     Copy,           // the source column's value as it is, nulls included
@@ -103,6 +106,12 @@ struct StatesTransfer {
 // first met in each other state. With no others, the single mapping of the open state alone.
 TransferCounts TransferTableWithStates(db::Transaction& open, std::span<db::Transaction* const> others,
                                        db::Transaction& target, const StatesTransfer& table);
+
+// The column the dispersion transfer adds to every source row it reads: the calculation's city.
+inline constexpr const char* kCalcCityColumn = "CALC_CITY";
+// ...and to the substances: whether the reference knows the substance (1) and its limit.
+inline constexpr const char* kRefFoundColumn = "REF_FOUND";
+inline constexpr const char* kRefGdkColumn = "REF_GDK";
 
 // The impact assessment's tables: those of the open state alone, those comparing it with the
 // last perspective, the permitted emissions by perspective year, and the project's lists

@@ -162,7 +162,7 @@ void TestBatch::transferToTheInventory()
 {
     Run r;
     QDir().mkpath(r.program.file(QStringLiteral("Data")));
-    for (const char* t : {"INFO.FDB", "OBJ.FDB", "INVENT.FDB", "OVNS.FDB"})
+    for (const char* t : {"INFO.FDB", "OBJ.FDB", "INVENT.FDB", "OVNS.FDB", "CALC.FDB"})
         r.program.copyTemplate(QLatin1String(t), QStringLiteral("Data/") + QLatin1String(t));
     const QString f = r.work.file(QStringLiteral("p"));
     QCOMPARE(r.exec({QStringLiteral("new"), f, QStringLiteral("P")}), 0);
@@ -235,12 +235,16 @@ void TestBatch::transferToTheInventory()
     QVERIFY2(r.err.startsWith(QStringLiteral("Помилка: ")) && r.err.contains(QStringLiteral("OBJ1.FDB")), qPrintable(r.err));
     QVERIFY2(!r.err.contains(QStringLiteral("Експорт завершено")), qPrintable(r.err));
 
-    // The dispersion transfer is not there yet: refused before anything is opened, and "all"
-    // with it (nothing is transferred unless all of it can be).
-    for (const char* kind : {"calc", "all"}) {
-        QCOMPARE(r.exec({QStringLiteral("transfer"), f, QLatin1String(kind)}), 1);
-        QVERIFY2(r.err.contains(QStringLiteral("ще не передбачено")), qPrintable(r.err));
-    }
+    // The dispersion database of the existing state, under the city the transfer makes, with a
+    // task row for it; "all" stops at the damaged perspective of the impact assessment.
+    QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("calc")}), 0);
+    QVERIFY2(r.err.endsWith(QStringLiteral("Експорт: Експорт завершено\n")), qPrintable(r.err));
+    QCOMPARE(r.out, QStringLiteral("SUBSTANCES\t1\nSUBSTANCES_CALC\t1\nPROD_SITES\t1\nPROD_SITES_CALC\t1\nEMISSION_SRC\t2\n"
+                                   "EMISSION_DATA\t2\n"));
+    QVERIFY(QFileInfo::exists(f + QStringLiteral("/aer.dat/CALC.FDB")));
+    QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("2015")}), 0);
+    QVERIFY2(r.out.contains(QStringLiteral("\n1.")), qPrintable(r.out));
+    QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("all")}), 1);
     QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("invent")}), 2);
     QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("inv"), QStringLiteral("--state")}), 2);
     QCOMPARE(r.exec({QStringLiteral("help")}), 0);

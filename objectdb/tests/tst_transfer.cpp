@@ -904,4 +904,161 @@ void TestOvnsTransfer::repeatedTransferWritesOnlyWhatChanged()
 }
 
 AERIS_TEST(TestOvnsTransfer)
+
+// ---- the dispersion calculation
+
+// A state's calculation database, made from the built template and opened as the module
+// opens it: CALC.FDB, or CALC<n>.FDB for perspective n.
+class CalcFile : public ReportDatabase {
+public:
+    explicit CalcFile(AppPaths& paths) : m_paths(paths) {}
+    db::Connection conn;
+    db::Transaction tra{conn, db::TxReadCommitted | db::TxRecVersion | db::TxNoWait};
+    static QString name(int state) { return state > 0 ? QStringLiteral("CALC%1.FDB").arg(state) : QStringLiteral("CALC.FDB"); }
+    static QString file(const QString& projectFolder, int state) { return projectFolder + QStringLiteral("/aer.dat/") + name(state); }
+    bool openReportDatabase(const QString& projectFolder, int state) override
+    {
+        try {
+            files::copyIfAbsent(m_paths.programFile(QStringLiteral("Data\\CALC.FDB")), file(projectFolder, state));
+            conn.setDatabaseName(file(projectFolder, state));
+            conn.setParams(db::standardConnectParams());
+            conn.connect();
+            tra.start();
+        } catch (const Error&) {
+            return false;
+        }
+        return true;
+    }
+    db::Transaction& reportTransaction() override { return tra; }
+    void closeReportDatabase() override
+    {
+        if (tra.active()) tra.rollback();
+        conn.disconnect();
+    }
+
+private:
+    AppPaths& m_paths;
+};
+
+class TestCalcTransfer : public QObject {
+    Q_OBJECT
+private slots:
+    void objectInTheCalculationsTerms();
+    void secondTransferKeepsWhatTheUserGave();
+    void perspectiveHasItsOwnFile();
+    void substanceWithoutLimitIsToldOf();
+};
+
+namespace {
+
+struct CalcProject : Project {
+    CalcFile calc{paths};
+    CalcProject()
+    {
+        program.copyTemplate(QStringLiteral("CALC.FDB"), QStringLiteral("Data/CALC.FDB"));
+        dm.setReportDatabase(3, &calc);
+        seed();
+        // Three kinds of source: a point (the seed's), a linear one and an area one.
+        exec(QStringLiteral("update EMISSION_SRC set EMISSRC_TYPE = 2, SPEED = 3.5, DIAMETER = 0.4 where SITE_ID = 1 and EMISSRC_ID = 2"));
+        exec(QStringLiteral("update EMISSION_SRC set EMISSRC_TYPE = 1, DIAMETER = 0.8 where SITE_ID = 2 and EMISSRC_ID = 1"));
+        reopen();
+    }
+    QString calcFile(int state = 0) const { return CalcFile::file(folder(), state); }
+    QStringList rows(const QString& sql, int state = 0)
+    {
+        Direct d(calcFile(state));
+        return d.rows(sql);
+    }
+};
+
+} // namespace
+
+// The sources with their model and its diameter or speed, the emissions of type 0 with their
+// g/s at the lowest wind speed, the substances with the reference's limit, the sites, all under
+// the city the transfer makes, and a task row for that city.
+void TestCalcTransfer::objectInTheCalculationsTerms()
+{
+    CalcProject p;
+    p.exec(QStringLiteral("insert into EMISSION_DATA (SITE_ID, EMISSRC_ID, SUBST_ID, EMIS_TYPE, GS, TY) values (2, 1, 50000000123, 1, 9, 9)"));
+    QVERIFY(p.dm.ExportToReportDatabase(3));
+    QCOMPARE(p.rows(QStringLiteral("select CITY_ID from CITIES")), QStringList{"1"});
+    QCOMPARE(p.rows(QStringLiteral("select CITY_ID from TASK_C")), QStringList{"1"});
+    QCOMPARE(p.rows(QStringLiteral("select CITY_ID, SITE_ID, SITE_NAME from PROD_SITES order by 2")), (QStringList{"1 | 1 | Котельня", "1 | 2 | Цех"}));
+    QCOMPARE(p.rows(QStringLiteral("select CITY_ID, SITE_ID from PROD_SITES_CALC order by 2")), (QStringList{"1 | 1", "1 | 2"}));
+    QCOMPARE(p.rows(QStringLiteral("select SITE_ID, EMISSRC_ID, MODEL_ANGLE, DIAMETER_SPEED, KOEF_REL, HEIGHT, X1 from EMISSION_SRC order by 1, 2")),
+             (QStringList{"1 | 1 | 444 | 1.2 | 1 | 30 | 100", "1 | 2 | 555 | 3.5 | 1 | ∅ | ∅", "2 | 1 | 666 | ∅ | 1 | ∅ | ∅"}));
+    QCOMPARE(p.rows(QStringLiteral("select SITE_ID, EMISSRC_ID, SUBST_ID, TR, GS_05 from EMISSION_DATA order by 1, 2, 3")),
+             (QStringList{"1 | 1 | 400100301 | 2 | 0.5", "1 | 1 | 50000000123 | 1 | 0.1", "1 | 2 | 400100301 | 7 | 0.2", "2 | 1 | 400100301 | 2 | 0.3"}));
+    const QStringList nitrogen = p.rows(QStringLiteral("select GDK, KOEF from SUBSTANCES where SUBST_ID = 400100301"));
+    QCOMPARE(nitrogen.size(), 1);
+    QVERIFY2(!nitrogen[0].startsWith(QStringLiteral("∅")) && nitrogen[0].endsWith(QStringLiteral(" | 1")), qPrintable(nitrogen[0]));
+    QCOMPARE(p.rows(QStringLiteral("select SUBST_ID from SUBSTANCES_CALC order by 1")), (QStringList{"400100301", "50000000123"}));
+    // A calculation whose first city is another: every row is that city's.
+    QFile::remove(p.calcFile());
+    {
+        QVERIFY(files::copyIfAbsent(p.program.file(QStringLiteral("Data/CALC.FDB")), p.calcFile()));
+        Direct d(p.calcFile());
+        d.exec(QStringLiteral("insert into CITIES (CITY_ID, CITY_NAME) values (7, 'Бердичів')"));
+        d.tra.commit();
+    }
+    QVERIFY(p.dm.ExportToReportDatabase(3));
+    QCOMPARE(p.rows(QStringLiteral("select distinct CITY_ID from EMISSION_SRC")), QStringList{"7"});
+    QCOMPARE(p.rows(QStringLiteral("select CITY_ID, CITY_NAME from TASK_C")), QStringList{"7 | Бердичів"});
+}
+
+// What the user gave the calculation stays: the g/s at higher wind speeds and the coefficient
+// of an emission, the size of an area source, the limit of a substance the reference does not
+// know; a source the object no longer has goes, with its emissions.
+void TestCalcTransfer::secondTransferKeepsWhatTheUserGave()
+{
+    CalcProject p;
+    QVERIFY(p.dm.ExportToReportDatabase(3));
+    {
+        Direct d(p.calcFile());
+        d.exec(QStringLiteral("update EMISSION_DATA set GS_1 = 0.45, GS_16 = 0.1, KOEF = 3 where SITE_ID = 1 and EMISSRC_ID = 1 and SUBST_ID = 400100301"));
+        d.exec(QStringLiteral("update EMISSION_SRC set DIAMETER_SPEED = 25 where SITE_ID = 2 and EMISSRC_ID = 1"));
+        d.exec(QStringLiteral("update SUBSTANCES set GDK = 0.05, KOEF = 2 where SUBST_ID = 50000000123"));
+        d.exec(QStringLiteral("insert into CALC_SITES (SITE_ID, X, Y, L, W, DX, DY) values (1, 0, 0, 1000, 1000, 100, 100)"));
+        d.tra.commit();
+    }
+    p.change();
+    QVERIFY(p.dm.ExportToReportDatabase(3));
+    QVERIFY2(p.ui.messages.isEmpty() || p.ui.messages.back().caption == QStringLiteral("Увага"), qPrintable(p.ui.texts().join(u'|')));
+    QCOMPARE(p.rows(QStringLiteral("select GS_05, GS_1, GS_16, KOEF, TR from EMISSION_DATA where SITE_ID = 1 and EMISSRC_ID = 1 and SUBST_ID = 400100301")),
+             QStringList{"0.6 | 0.45 | 0.1 | 3 | 3"});
+    QCOMPARE(p.rows(QStringLiteral("select DIAMETER_SPEED from EMISSION_SRC where SITE_ID = 2 and EMISSRC_ID = 1")), QStringList{"25"});
+    QCOMPARE(p.rows(QStringLiteral("select GDK, KOEF from SUBSTANCES where SUBST_ID = 50000000123")), QStringList{"0.05 | 2"});
+    QCOMPARE(p.rows(QStringLiteral("select count(*) from EMISSION_SRC where SITE_ID = 1 and EMISSRC_ID = 2")), QStringList{"0"});
+    QCOMPARE(p.rows(QStringLiteral("select count(*) from EMISSION_DATA where SITE_ID = 1 and EMISSRC_ID = 2")), QStringList{"0"});
+    QCOMPARE(p.rows(QStringLiteral("select count(*) from CALC_SITES")), QStringList{"1"});
+    QCOMPARE(p.rows(QStringLiteral("select count(*) from TASK_C")), QStringList{"1"});
+}
+
+// A perspective's calculation is its own file; the existing state's stays as it was.
+void TestCalcTransfer::perspectiveHasItsOwnFile()
+{
+    CalcProject p;
+    QVERIFY(p.dm.ExportToReportDatabase(3));
+    const QStringList before = p.rows(QStringLiteral("select * from EMISSION_DATA order by 1, 2, 3, 4"));
+    p.dm.selectedState = [] { return 1; };
+    p.perspective(1, {"delete from EMISSION_SRC where SITE_ID = 2"}, 0);
+    QVERIFY(p.dm.ExportToReportDatabase(3));
+    QVERIFY(QFileInfo::exists(p.calcFile(1)));
+    QCOMPARE(p.rows(QStringLiteral("select count(*) from EMISSION_SRC where SITE_ID = 2"), 1), QStringList{"0"});
+    QCOMPARE(p.rows(QStringLiteral("select * from EMISSION_DATA order by 1, 2, 3, 4")), before);
+}
+
+// A substance with no limit in the reference would give results in fractions of nothing: the
+// transfer names it.
+void TestCalcTransfer::substanceWithoutLimitIsToldOf()
+{
+    CalcProject p;
+    QVERIFY(p.dm.ExportToReportDatabase(3));
+    QCOMPARE(p.ui.messages.size(), 1);
+    QCOMPARE(p.ui.messages.front().caption, QStringLiteral("Увага"));
+    QVERIFY2(p.ui.messages.front().text.contains(QStringLiteral("Речовина з довгим кодом")), qPrintable(p.ui.messages.front().text));
+    QVERIFY(!p.ui.messages.front().text.contains(QStringLiteral("Азоту діоксид")));
+}
+
+AERIS_TEST(TestCalcTransfer)
 #include "tst_transfer.moc"
