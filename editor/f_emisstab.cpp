@@ -150,7 +150,6 @@ TFormEmissTab::TFormEmissTab(ProjectSession& project, obj::TDataModuleObj& dm, T
     SpeedButtonShowMeas = tool("SpeedButtonShowMeas", "Показати заходи", QStyle::SP_FileDialogInfoView);
     SpeedButtonSetYear = tool("SpeedButtonSetYear", "Встановити базовий рік", QStyle::SP_FileDialogDetailedView);
     SpeedButtonGoCalc = tool("SpeedButtonGoCalc", "На розрахунок...", QStyle::SP_MediaPlay);
-    SpeedButtonGoCalc->setEnabled(false); // the dispersion transfer comes with its own part of the program
     head->addStretch(1);
     PanelHint = new QWidget(this);
     PanelHint->setObjectName(QStringLiteral("PanelHint"));
@@ -188,11 +187,11 @@ TFormEmissTab::TFormEmissTab(ProjectSession& project, obj::TDataModuleObj& dm, T
         }
         QAction* a = PopupMenuExport->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(name));
-        // The inventory and impact-assessment transfers are here; the dispersion one comes with
-        // its own part of the program.
-        const int kind = qstrcmp(name, "N1") == 0 ? 1 : qstrcmp(name, "N2") == 0 ? 2 : 0;
-        a->setEnabled(kind != 0);
+        // "до БД \"Квота\"" comes with the DBF set.
+        const int kind = qstrcmp(name, "N1") == 0 ? 1 : qstrcmp(name, "N2") == 0 ? 2 : qstrcmp(name, "N3") == 0 ? 3 : 0;
+        a->setEnabled(kind != 0 || qstrcmp(name, "N5") == 0);
         if (kind) connect(a, &QAction::triggered, this, [this, kind] { guarded([this, kind] { m_logic.exportToReports(kind); }); });
+        else if (qstrcmp(name, "N5") == 0) connect(a, &QAction::triggered, this, [this] { guarded([this] { m_logic.exportToAllReports(); }); });
     }
     auto popup = [this](QToolButton* b, QMenu* m) { m->popup(b->mapToGlobal(QPoint(b->width(), b->height()))); };
     connect(SpeedButtonImport, &QToolButton::clicked, this, [=] { popup(SpeedButtonImport, PopupMenuImport); });
@@ -253,6 +252,7 @@ TFormEmissTab::TFormEmissTab(ProjectSession& project, obj::TDataModuleObj& dm, T
     connect(SpeedButtonDelPers, &QToolButton::clicked, this, [this] { guarded([this] { m_logic.deletePerspective(); }); });
     connect(SpeedButtonShowMeas, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButtonShowMeasClick(); }); });
     connect(SpeedButtonSetYear, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButtonSetYearClick(); }); });
+    connect(SpeedButtonGoCalc, &QToolButton::clicked, this, [this] { guarded([this] { m_logic.goToCalculation(); }); });
     connect(ComboBoxPers, &QComboBox::activated, this, [this](int index) { guarded([&] { m_logic.ComboBoxPersChange(index); }); });
     connect(&m_project, &ProjectSession::statesChanged, this, &TFormEmissTab::fillStates);
 

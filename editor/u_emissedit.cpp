@@ -71,6 +71,21 @@ bool EmissionEditor::exportToReports(int kind)
     return true;
 }
 
+bool EmissionEditor::exportToAllReports()
+{
+    for (int kind : {1, 2, 3})
+        if (!m_dm.ExportToReportDatabase(kind)) return false;
+    showMessage(QStringLiteral("Експорт завершено"), QStringLiteral("Експорт"), MsgIcon::Information);
+    return true;
+}
+
+bool EmissionEditor::goToCalculation()
+{
+    if (!m_dm.ExportToReportDatabase(3)) return false;
+    if (openCalculationTask) openCalculationTask();
+    return true;
+}
+
 void EmissionEditor::ComboBoxPersChange(int index)
 {
     CloseObjectData();

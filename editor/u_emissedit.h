@@ -47,6 +47,12 @@ public:
     // The export menu's transfers ("Інвентаризація" is kind 1): the open state into the report
     // database of the kind, then "Експорт завершено". False when the transfer told of a failure.
     bool exportToReports(int kind);
+    // "(усі таблиці)": kinds 1, 2 and 3 in turn, stopping at the first that fails.
+    bool exportToAllReports();
+    // "На розрахунок...": the dispersion transfer without the message, then the task.
+    bool goToCalculation();
+    // Where the main window opens the calculation's task.
+    std::function<void()> openCalculationTask;
 
     // The hidden command that copies the emissions of the sources of site 1 to their first
     // evolving source, in the existing state.

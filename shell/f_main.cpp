@@ -114,6 +114,11 @@ TMainForm::TMainForm(AppPaths& paths, QWidget* parent)
     m_formYear = new TFormYear(this);
     m_formLog = new TFormLog(this);
 
+    // "На розрахунок...": the dispersion section and its task.
+    m_formEmissTab->logic().openCalculationTask = [this] {
+        clickModule(ModCalc);
+        if (QToolButton* task = taskButton(QStringLiteral("SpeedButtonCalcTask"))) task->click();
+    };
     m_formEmissTab->showLog = [this](const QStringList& lines) {
         m_formLog->setWindowTitle(QStringLiteral("Заходи"));
         m_formLog->setLines(lines);

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -456,15 +457,17 @@ void TestEditorWindow::damagedStateIsToldNotShownRaw()
 void TestEditorWindow::exportMenuTransfersTheInventory()
 {
     Window w;
-    InventoryFile inv, ovns;
+    InventoryFile inv, ovns, calc;
     ovns.name = QStringLiteral("OVNS.FDB");
+    calc.name = QStringLiteral("CALC.FDB");
     w.dm.setReportDatabase(1, &inv);
     w.dm.setReportDatabase(2, &ovns);
+    w.dm.setReportDatabase(3, &calc);
     w.exec(QStringLiteral("insert into PROD_SITES values (1, 'М')"));
     w.exec(QStringLiteral("insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, EMISSRC_NAME) values (1, 1, 'Труба')"));
     w.form->logic().ReopenObjectData();
     auto item = [&](const char* name) { return w.form->PopupMenuExport->findChild<QAction*>(QLatin1String(name)); };
-    for (const char* later : {"N3", "N5", "N6"}) QVERIFY2(!item(later)->isEnabled(), later);
+    QVERIFY(!item("N6")->isEnabled());
     QVERIFY(item("N1")->isEnabled());
     // "ОВНС" goes the same way into the impact-assessment database.
     QVERIFY(item("N2")->isEnabled());
@@ -497,6 +500,18 @@ void TestEditorWindow::exportMenuTransfersTheInventory()
         t.rollback();
         c.disconnect();
     }
+    // "(усі таблиці)": the three in turn, told once; "На розрахунок...": the dispersion one,
+    // untold, and then the task.
+    w.ui.clear();
+    item("N5")->trigger();
+    QCOMPARE(w.ui.texts(), QStringList{QStringLiteral("Експорт завершено")});
+    QVERIFY(QFileInfo::exists(calc.file));
+    w.ui.clear();
+    int tasks = 0;
+    w.form->logic().openCalculationTask = [&tasks] { ++tasks; };
+    w.form->SpeedButtonGoCalc->click();
+    QVERIFY2(w.ui.messages.isEmpty(), qPrintable(w.ui.texts().join(u'|')));
+    QCOMPARE(tasks, 1);
     // A report database that does not open: the failure is told, the completion is not.
     w.ui.clear();
     QFile damaged(inv.file);
@@ -507,6 +522,11 @@ void TestEditorWindow::exportMenuTransfersTheInventory()
     QCOMPARE(w.ui.messages.size(), 1);
     QCOMPARE(w.ui.messages[0].caption, QStringLiteral("Помилка"));
     QVERIFY(!w.ui.texts().contains(QStringLiteral("Експорт завершено")));
+    // ...and "(усі таблиці)" stops there, before the others.
+    w.ui.clear();
+    item("N5")->trigger();
+    QCOMPARE(w.ui.messages.size(), 1);
+    QCOMPARE(w.ui.messages[0].caption, QStringLiteral("Помилка"));
 }
 
 void TestEditorWindow::statesInTheSelector()

@@ -1,9 +1,11 @@
 #include "f_create.h"
+#include "f_emisstab.h"
 #include "f_files.h"
 #include "f_main.h"
 #include "f_infoprod.h"
 #include "f_infosubst.h"
 #include "f_progress.h"
+#include "d_calc.h"
 #include "d_inv.h"
 #include "d_ovns.h"
 #include "f_i_title.h"
@@ -582,6 +584,13 @@ void TestMainForm::impactDatabaseFollowsTheProject()
     QCOMPARE(w.main.CurrentForm(), &w.main.formOvnsMeteo());
     QVERIFY(w.main.formOvnsMeteo().isShown());
     QVERIFY(w.main.dataModuleOvns().IBQueryMeteo.active());
+    // After "На розрахунок..." the dispersion section shows the task of the selected state.
+    w.program.copyTemplate(QStringLiteral("CALC.FDB"), QStringLiteral("Data/CALC.FDB"));
+    w.main.formEmissTab().logic().openCalculationTask();
+    QCOMPARE(w.main.CurrentForm(), &w.main.formTable());
+    QCOMPARE(w.main.formTable().CurrentCode, 2015);
+    QVERIFY(w.main.dataModuleCalc().CalcOpen);
+    QVERIFY(QFileInfo::exists(f + QStringLiteral("/aer.dat/CALC.FDB")));
     QVERIFY(w.main.project().closeProject());
     QVERIFY(!w.main.dataModuleOvns().ImpactOpen);
     QVERIFY(!w.main.dataModuleOvns().IBDatabase.connected());
