@@ -5,9 +5,13 @@
 // impact-assessment transfer of the same object beside a perspective (100 emissions changed, a
 // source deleted): the open state and the perspective side by side, the permitted emissions of
 // four years and the measures, into an empty database, repeated, and after 100 emissions of the
-// open state changed and a source was deleted; both sizes.
+// open state changed and a source was deleted; both sizes. Then the impact assessment's largest
+// tables in the viewer (shown, saved unchanged) and the printed form of 1210; the dispersion
+// transfer, tables 2003 and 2004, and result table 2021 over 51 005 results (101 x 101 nodes,
+// 5 substances) written through the database's procedure.
 //   build/bench/bench_inventory
 
+#include "d_calc.h"
 #include "d_inv.h"
 #include "d_ovns.h"
 #include "d_obj.h"
@@ -214,6 +218,108 @@ ViewerFigures viewerFigures(AppPaths& paths, const QString& folder)
     return v;
 }
 
+// A report table in the viewer's grid: shown (defined and filled), then saved unchanged.
+struct TableFigures {
+    int rows = 0;
+    double open = 0, unchanged = 0;
+    bool saved = false;
+};
+
+TableFigures tableFigures(reports::ReportTables& module, int number, int code)
+{
+    TableFigures t;
+    reports::TableGrid grid;
+    QElapsedTimer timer;
+    timer.start();
+    module.DefineTable(number, grid);
+    if (code >= 2021) module.SelectResultOption(code, 0);
+    grid.FillGrid();
+    t.open = ms(timer);
+    t.rows = grid.rowCount() - grid.firstDataRow();
+    t.saved = grid.SaveTable(module, number) == reports::TableGrid::SaveResult::Saved;
+    t.unchanged = ms(timer);
+    return t;
+}
+
+void printTable(int code, const TableFigures& t)
+{
+    std::printf("  table %4d, %6d rows%s: %10.1f %16.1f\n", code, t.rows, t.saved ? "" : " (not saved)", t.open, t.unchanged);
+}
+
+void copyTemplates(AppPaths& paths, const char* pattern)
+{
+    QDir().mkpath(paths.templateDir());
+    const QDir built(QStringLiteral(AERIS_PROGRAM_DIR "/Template"));
+    for (const QString& t : built.entryList({QString::fromLatin1(pattern)}))
+        files::copyIfAbsent(built.filePath(t), QDir(paths.templateDir()).filePath(t));
+}
+
+// The impact assessment's largest tables after the transfer, and the printed form of 1210.
+void ovnsTables(AppPaths& paths, const QString& folder)
+{
+    copyTemplates(paths, "ovns_*.rtf");
+    paths.setProjectDir(folder);
+    ref::InfoSubstData substRef;
+    reports::TDataModuleOvns ovns(paths, substRef);
+    if (!ovns.OpenImpactDatabase(folder)) return;
+    for (int code : {1202, 1203, 1209, 1210}) printTable(code, tableFigures(ovns, code - 1000, code));
+    QElapsedTimer timer;
+    timer.start();
+    ovns.PrintTable(210);
+    std::printf("  print 1210: %s\n", ovns.lastDocument.isEmpty() ? "-" : qPrintable(QString::number(ms(timer), 'f', 1)));
+    ovns.CloseImpactDatabase();
+}
+
+// The dispersion transfer, its source and emission tables, and a result table of a calculation
+// of 101 x 101 nodes for 5 substances written through the database's procedure.
+void calcFigures(AppPaths& paths, const QString& folder)
+{
+    copyTemplates(paths, "calc_*.rtf");
+    paths.setProjectDir(folder);
+    ref::InfoSubstData substRef;
+    ref::InfoProdData prodRef;
+    obj::TDataModuleObj dm(paths, substRef, prodRef);
+    reports::TDataModuleCalc calc(paths, substRef);
+    dm.setReportDatabase(3, &calc);
+    if (!dm.OpenState(folder)) return;
+    const Figures f = timeTransfer(dm, 3, {"update EMISSION_DATA set GS = GS * 2 where SITE_ID = 1 and EMISSRC_ID <= 5",
+                                          "delete from EMISSION_SRC where SITE_ID = 2 and EMISSRC_ID = 3"});
+    dm.CloseState();
+    std::printf("  transfer: %9.1f %10.1f %12.1f\n", f.first, f.repeated, f.changed);
+    if (!calc.OpenCalcDatabase(folder)) return;
+    for (int code : {2003, 2004}) printTable(code, tableFigures(calc, code - 2000, code));
+    QElapsedTimer timer;
+    timer.start();
+    {
+        db::Transaction& t = calc.IBTransaction;
+        db::Statement(t, QStringLiteral("delete from CALC_SITES")).execute();
+        db::Statement(t, QStringLiteral("delete from SUBSTANCES_C")).execute();
+        db::Statement(t, QStringLiteral("insert into CALC_SITES (SITE_ID, X, Y, L, W, DX, DY, ANGLE) values (1, 0, 0, 5000, 5000, 50, 50, 0)"))
+            .execute();
+        db::Statement subst(t, QStringLiteral("insert into SUBSTANCES_C (SUBST_ID, SUBST_NAME) values (?, ?)"));
+        db::Statement res(t, QStringLiteral("execute procedure PROC_RES_BI(1, ?, ?, ?, ?, ?, 0, 1, 1, null, null, null, null, 100, null, null, null, null)"));
+        for (int s = 1; s <= 5; ++s) {
+            const qlonglong id = 400100300 + s;
+            subst.setParam(0, id);
+            subst.setParam(1, QStringLiteral("Речовина %1").arg(s));
+            subst.execute();
+            for (int i = 0; i <= 100; ++i)
+                for (int j = 0; j <= 100; ++j) {
+                    res.setParam(0, id);
+                    res.setParam(1, -2500.0 + 50 * i);
+                    res.setParam(2, -2500.0 + 50 * j);
+                    res.setParam(3, 0.001 * (i + j));
+                    res.setParam(4, 0.01 * (i + j));
+                    res.execute();
+                }
+        }
+        t.commitRetaining();
+    }
+    std::printf("  51005 results written: %.1f\n", ms(timer));
+    printTable(2021, tableFigures(calc, 21, 2021));
+    calc.CloseCalcDatabase();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -223,7 +329,7 @@ int main(int argc, char** argv)
     AppPaths paths(program.path());
     QDir().mkpath(program.filePath(QStringLiteral("Data")));
     const QString built = QStringLiteral(AERIS_PROGRAM_DIR) + QStringLiteral("/Data/");
-    for (const char* t : {"OBJ.FDB", "INFO.FDB", "INVENT.FDB", "OVNS.FDB"})
+    for (const char* t : {"OBJ.FDB", "INFO.FDB", "INVENT.FDB", "OVNS.FDB", "CALC.FDB"})
         files::copyIfAbsent(built + QLatin1String(t), program.filePath(QStringLiteral("Data/") + QLatin1String(t)));
 
     std::printf("transfer to the inventory (ms)      first   repeated   100 changed + 1 deleted\n");
@@ -243,6 +349,16 @@ int main(int argc, char** argv)
         const Figures f = ovnsFigures(paths, work.filePath(QStringLiteral("p%1").arg(sources)));
         std::printf("%5d sources, %5d emissions, 2 states: %9.1f %10.1f %12.1f\n", sources, sources * kSubstances, f.first, f.repeated,
                     f.changed);
+    }
+    std::printf("\nimpact-assessment tables (ms)              open   save unchanged\n");
+    for (int sources : {1000, 2000}) {
+        std::printf("%5d sources:\n", sources);
+        ovnsTables(paths, work.filePath(QStringLiteral("p%1").arg(sources)));
+    }
+    std::printf("\ndispersion (ms)                    first   repeated   100 changed + 1 deleted\n");
+    for (int sources : {1000, 2000}) {
+        std::printf("%5d sources:\n", sources);
+        calcFigures(paths, work.filePath(QStringLiteral("p%1").arg(sources)));
     }
     db::shutdownClient();
     return 0;
