@@ -17,16 +17,7 @@
 namespace aeris::reports {
 namespace {
 
-struct TableSql {
-    int number;
-    db::Dataset TDataModuleCalc::*data;
-    db::Dataset TDataModuleCalc::*print;
-    const char* name;
-    const char* relation;
-    const char* sql; // read in the order of the key its rows are saved by
-};
-
-const TableSql kTableSql[] = {
+const TableQuery<TDataModuleCalc> kTableSql[] = {
     {1, &TDataModuleCalc::IBQueryCities, &TDataModuleCalc::IBQueryCitiesP, "IBQueryCities", "CITIES",
      "select * from CITIES order by CITY_ID"},
     {2, &TDataModuleCalc::IBQueryProdSites, &TDataModuleCalc::IBQueryProdSitesP, "IBQueryProdSites", "PROD_SITES",
@@ -85,7 +76,7 @@ QString TDataModuleCalc::stateFileName(int state)
 
 void TDataModuleCalc::setupDatasets()
 {
-    for (const TableSql& t : kTableSql) {
+    for (const auto& t : kTableSql) {
         addTable(t.number, this->*t.data, this->*t.print, t.name, t.relation, t.sql, calcTable(t.number), calcKey(t.number),
                  calcPrintForm(t.number));
         defineDisplayFields(this->*t.data);

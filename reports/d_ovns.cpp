@@ -19,16 +19,7 @@
 namespace aeris::reports {
 namespace {
 
-struct TableSql {
-    int number;
-    db::Dataset TDataModuleOvns::*data;
-    db::Dataset TDataModuleOvns::*print;
-    const char* name;
-    const char* relation;
-    const char* sql; // read in the order of the key its rows are saved by
-};
-
-const TableSql kTableSql[] = {
+const TableQuery<TDataModuleOvns> kTableSql[] = {
     {201, &TDataModuleOvns::IBQueryEmisSubst, &TDataModuleOvns::IBQueryEmisSubstP, "IBQueryEmisSubst", "EMIS_SUBST",
      "select * from EMIS_SUBST order by SUBST_ID"},
     {202, &TDataModuleOvns::IBQueryEmisSrc, &TDataModuleOvns::IBQueryEmisSrcP, "IBQueryEmisSrc", "EMISSION_SRC",
@@ -141,7 +132,7 @@ TDataModuleOvns::~TDataModuleOvns() { CloseImpactDatabase(); }
 
 void TDataModuleOvns::setupDatasets()
 {
-    for (const TableSql& t : kTableSql) {
+    for (const auto& t : kTableSql) {
         addTable(t.number, this->*t.data, this->*t.print, t.name, t.relation, t.sql, ovnsTable(t.number), ovnsKey(t.number),
                  ovnsPrintForm(t.number));
         defineDisplayFields(this->*t.data);
@@ -163,7 +154,7 @@ void TDataModuleOvns::setupDatasets()
     // The sections of a 209 form are fields of no value that stand where they are filled.
     IBQueryNorm0P.addCalculatedField(QStringLiteral("_SECTION_1"), db::FieldType::Integer);
     IBQueryNormP.addCalculatedField(QStringLiteral("_SECTION_2"), db::FieldType::Integer);
-    for (const TableSql& t : kTableSql) defineDisplayFields(this->*t.print);
+    for (const auto& t : kTableSql) defineDisplayFields(this->*t.print);
     defineDisplayFields(IBQueryNormSP);
 
     for (db::Dataset* ds : {&IBQueryMeteo, &IBQueryMeteoP}) {

@@ -219,20 +219,6 @@ const PickCell kPickCells[] = {
     {13, 0, 0, PickerPort::Group, 0, -1},
 };
 
-std::vector<PrintColumn> groupedBy(std::initializer_list<const char*> fields, const char* key)
-{
-    std::vector<PrintColumn> out;
-    for (const char* f : fields) out.push_back({f, key});
-    return out;
-}
-
-std::vector<PrintColumn> joined(std::initializer_list<std::vector<PrintColumn>> parts)
-{
-    std::vector<PrintColumn> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 const std::vector<PrintColumn> kGroups =
     groupedBy({"GROUP_ID", "SUBST_ID1", "SUBST_ID2", "SUBST_ID3", "SUBST_ID4", "SUBST_ID5", "SUBST_ID6", "SUBST_ID7", "SUBST_ID8",
                "SUBST_ID9", "SUBST_ID10", "KOEF_POTEN"},
@@ -274,13 +260,6 @@ const PrintForm kForms[] = {
     {"calc_rezult(toch)", kResults},
 };
 
-int indexOf(int number)
-{
-    for (size_t i = 0; i < std::size(kNumbers); ++i)
-        if (kNumbers[i] == number) return int(i);
-    return -1;
-}
-
 } // namespace
 
 const TableLayout* calcTable(int number)
@@ -292,13 +271,13 @@ const TableLayout* calcTable(int number)
 
 const TableKey* calcKey(int number)
 {
-    const int i = indexOf(number);
+    const int i = indexOfTable(kNumbers, number);
     return i < 0 ? nullptr : &kKeys[i];
 }
 
 const PrintForm* calcPrintForm(int number)
 {
-    const int i = indexOf(number);
+    const int i = indexOfTable(kNumbers, number);
     return i < 0 || !kForms[i].templ ? nullptr : &kForms[i];
 }
 

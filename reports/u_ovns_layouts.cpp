@@ -226,20 +226,6 @@ const PickCell kPickCells[] = {
 };
 
 // Every column of a form grouped by one field.
-std::vector<PrintColumn> groupedBy(std::initializer_list<const char*> fields, const char* key)
-{
-    std::vector<PrintColumn> out;
-    for (const char* f : fields) out.push_back({f, key});
-    return out;
-}
-
-std::vector<PrintColumn> joined(std::initializer_list<std::vector<PrintColumn>> parts)
-{
-    std::vector<PrintColumn> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 const PrintForm kForms[] = {
     {"ovns_rech", groupedBy({"_RECNO", "SUBST_ID", "SUBST_NAME", "GDK_OBRV", "DANGER_CLASS", "TR"}, "SUBST_ID")},
     {"ovns_dzherel", groupedBy({"EMISSRC_ID", "EMISSRC_NAME", "HOURS", "HOURS_P", "HEIGHT", "HEIGHT_P", "DIAMETER", "DIAMETER_P",
@@ -272,30 +258,23 @@ const PrintForm kForms[] = {
                               "SUBST_ID")},
 };
 
-int indexOf(int number)
-{
-    for (size_t i = 0; i < std::size(kNumbers); ++i)
-        if (kNumbers[i] == number) return int(i);
-    return -1;
-}
-
 } // namespace
 
 const TableLayout* ovnsTable(int number)
 {
-    const int i = indexOf(number);
+    const int i = indexOfTable(kNumbers, number);
     return i < 0 ? nullptr : &kTables[i];
 }
 
 const TableKey* ovnsKey(int number)
 {
-    const int i = indexOf(number);
+    const int i = indexOfTable(kNumbers, number);
     return i < 0 ? nullptr : &kKeys[i];
 }
 
 const PrintForm* ovnsPrintForm(int number)
 {
-    const int i = indexOf(number);
+    const int i = indexOfTable(kNumbers, number);
     return i < 0 || number == 209 ? nullptr : &kForms[i];
 }
 

@@ -27,6 +27,26 @@ QString keyFields(const TableKey& k)
 
 } // namespace
 
+std::vector<PrintColumn> groupedBy(std::initializer_list<const char*> fields, const char* key)
+{
+    std::vector<PrintColumn> out;
+    for (const char* f : fields) out.push_back({f, key});
+    return out;
+}
+
+std::vector<PrintColumn> joined(std::initializer_list<std::vector<PrintColumn>> parts)
+{
+    std::vector<PrintColumn> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+int indexOfTable(std::span<const int> numbers, int number)
+{
+    const auto it = std::find(numbers.begin(), numbers.end(), number);
+    return it == numbers.end() ? -1 : int(it - numbers.begin());
+}
+
 ReportTables::ReportTables(AppPaths& paths, ref::ReferenceData& substRef, QString fileName, QString labelHead,
                            std::span<const PickCell> picks)
     : m_paths(paths), m_substRef(substRef), m_fileName(fileName), m_templateName(fileName), m_labelHead(std::move(labelHead)), m_picks(picks)

@@ -94,6 +94,25 @@ struct PrintForm {
     std::vector<PrintColumn> columns;
 };
 
+// Printed columns all grouped by one field, and parts of a form joined in order.
+std::vector<PrintColumn> groupedBy(std::initializer_list<const char*> fields, const char* key);
+std::vector<PrintColumn> joined(std::initializer_list<std::vector<PrintColumn>> parts);
+
+// The place of a table number in a module's list of numbers, or -1.
+int indexOfTable(std::span<const int> numbers, int number);
+
+// A module's table as it is read: the datasets of the viewer and of the printed form, the
+// dataset's name, the relation it writes and the statement it reads by.
+template <class Module>
+struct TableQuery {
+    int number;
+    db::Dataset Module::*data;
+    db::Dataset Module::*print;
+    const char* name;
+    const char* relation;
+    const char* sql; // read in the order of the key its rows are saved by
+};
+
 class ReportTables : public ReportModule {
 public:
     // `fileName`: the database file in the project's aer.dat; `labelHead`: the caption over its tables.

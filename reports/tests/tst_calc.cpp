@@ -12,6 +12,7 @@
 #include "u_refdata.h"
 #include "u_t21.h"
 #include "u_tablegrid.h"
+#include "u_reporttestdb.h"
 #include "u_testdirs.h"
 #include "u_testregistry.h"
 
@@ -63,33 +64,16 @@ const char* const kCalculation[] = {
     "execute procedure PROC_RES_BI (1, 30100301, 120.5, 340.25, 0.05, 0.25, 45, 0.5, 1, null, null, null, null, 100, null, null, null, null)",
 };
 
-struct Locale {
-    QLocale before;
-    explicit Locale(const QString& name) { QLocale::setDefault(QLocale(name)); }
-    ~Locale() { QLocale::setDefault(before); }
-};
-
-struct Calc {
+struct Calc : test::ReportFolders {
     test::RecordingSeams ui;
-    test::TempDir program, project;
-    AppPaths paths{program.path()};
     ref::InfoSubstData substRef;
     AnsweringPickers pick;
     TDataModuleCalc calc{paths, substRef};
     TableGrid g;
     int number = 0;
 
-    explicit Calc(bool withData = true)
+    explicit Calc(bool withData = true) : ReportFolders("CALC.FDB", "calc_*.rtf")
     {
-        QDir().mkpath(program.file(QStringLiteral("Data")));
-        QDir().mkpath(program.file(QStringLiteral("Template")));
-        program.copyTemplate(QStringLiteral("CALC.FDB"), QStringLiteral("Data/CALC.FDB"));
-        program.copyTemplate(QStringLiteral("INFO.FDB"), QStringLiteral("Data/INFO.FDB"));
-        const QDir built(QStringLiteral(AERIS_PROGRAM_DIR "/Template"));
-        for (const QString& t : built.entryList({QStringLiteral("calc_*.rtf")}))
-            QFile::copy(built.filePath(t), program.file(QStringLiteral("Template/") + t));
-        QDir().mkpath(project.file(QStringLiteral("aer.dat")));
-        paths.setProjectDir(project.path());
         calc.pickers = &pick;
         if (!calc.OpenCalcDatabase(project.path())) qFatal("the calculation database does not open");
         if (withData)
@@ -120,23 +104,7 @@ struct Calc {
     int row(int i) const { return g.firstDataRow() + i; }
     QString cell(int c, int i) const { return g.cell(c, row(i)); }
     int dataRows() const { return g.rowCount() - g.firstDataRow(); }
-    QStringList rows(const QString& sql)
-    {
-        db::Statement s(calc.IBTransaction, sql);
-        s.open();
-        QStringList out;
-        while (s.fetch()) {
-            QStringList cells;
-            for (size_t i = 0; i < s.columns().size(); ++i) {
-                const QVariant v = s.value(int(i));
-                cells << (v.isNull() ? QStringLiteral("~")
-                                     : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest)
-                                                                       : v.toString());
-            }
-            out << cells.join(u'/');
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql) { return test::storedRows(calc.IBTransaction, sql); }
     QStringList everything()
     {
         QStringList all;
@@ -148,11 +116,6 @@ struct Calc {
             all << QString::fromLatin1(t) << table;
         }
         return all;
-    }
-    QByteArray document(const QString& name) const
-    {
-        QFile f(project.file(QStringLiteral("out/") + name + QStringLiteral(".rtf")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
 
@@ -210,7 +173,7 @@ void TestCalcTables::everyTableFillsAndSavesUnchanged()
     QFETCH(int, number);
     QFETCH(int, rows);
     QFETCH(QString, locale);
-    Locale loc(locale);
+    test::ScopedLocale loc(locale);
     Calc t;
     // The sites of the task are the object's: the transfer's list makes them.
     if (number == 11) QCOMPARE(t.rows(QStringLiteral("select count(*) from PROD_SITES_C")), QStringList{"0"});
@@ -308,7 +271,7 @@ void TestCalcTables::resultSelectorListsSitesWithSubstancesThenGroups()
 // An edited result, a new one and a removed one reach the stored results through the procedures.
 void TestCalcTables::resultsAreWrittenThroughTheProcedures()
 {
-    Locale loc(QStringLiteral("uk_UA"));
+    test::ScopedLocale loc(QStringLiteral("uk_UA"));
     Calc t;
     t.show(21);
     t.calc.SelectResultOption(2021, 1);
@@ -329,7 +292,7 @@ void TestCalcTables::resultsAreWrittenThroughTheProcedures()
 // a summation group with its members as full codes.
 void TestCalcTables::substancesAndGroupsFromTheReference()
 {
-    Locale loc(QStringLiteral("uk_UA"));
+    test::ScopedLocale loc(QStringLiteral("uk_UA"));
     Calc t;
     t.show(5);
     QVERIFY(t.pick.full[PickerPort::Substance]);

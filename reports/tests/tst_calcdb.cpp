@@ -15,6 +15,7 @@
 #include "u_recordingseams.h"
 #include "u_t21.h"
 #include "u_tablegrid.h"
+#include "u_reporttestdb.h"
 #include "u_testdirs.h"
 #include "u_testregistry.h"
 
@@ -64,24 +65,7 @@ struct CalcDb {
     {
         for (const char* sql : sqls) exec(QString::fromUtf8(sql));
     }
-    QStringList rows(const QString& sql, const QVariantList& params = {})
-    {
-        db::Statement s(tra, sql);
-        for (int i = 0; i < params.size(); ++i) s.setParam(i, params[i]);
-        s.open();
-        QStringList out;
-        while (s.fetch()) {
-            QStringList cells;
-            for (size_t i = 0; i < s.columns().size(); ++i) {
-                const QVariant v = s.value(int(i));
-                cells << (v.isNull() ? QStringLiteral("~")
-                                     : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest)
-                                                                       : v.toString());
-            }
-            out << cells.join(u'/');
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql, const QVariantList& params = {}) { return test::storedRows(tra, sql, params); }
     // A result row as the importer passes it: the concentration decides the rest, so that a row
     // read back tells which store it came from.
     void store(QVariant site, QVariant subst, double x, double y, double mg)

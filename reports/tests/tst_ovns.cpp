@@ -15,6 +15,7 @@
 #include "u_refdata.h"
 #include "u_t21.h"
 #include "u_tablegrid.h"
+#include "u_reporttestdb.h"
 #include "u_testdirs.h"
 #include "u_testregistry.h"
 
@@ -97,33 +98,16 @@ const char* const kReference[] = {
     "insert into GDK_OBRV (SUBST_ID, SUBST_NAME, GDK_MAX, GDK_DAY, OBRV, DANGER_CLASS) values (99903, 'Речовина з добовою', null, 0.04, 0, 4)",
 };
 
-struct Locale {
-    QLocale before;
-    explicit Locale(const QString& name) { QLocale::setDefault(QLocale(name)); }
-    ~Locale() { QLocale::setDefault(before); }
-};
-
-struct Ovns {
+struct Ovns : test::ReportFolders {
     test::RecordingSeams ui;
-    test::TempDir program, project;
-    AppPaths paths{program.path()};
     ref::InfoSubstData substRef;
     AnsweringPickers pick;
     TDataModuleOvns ovns{paths, substRef};
     TableGrid g;
     int number = 0;
 
-    explicit Ovns(bool withData = true)
+    explicit Ovns(bool withData = true) : ReportFolders("OVNS.FDB", "ovns_*.rtf")
     {
-        QDir().mkpath(program.file(QStringLiteral("Data")));
-        QDir().mkpath(program.file(QStringLiteral("Template")));
-        program.copyTemplate(QStringLiteral("OVNS.FDB"), QStringLiteral("Data/OVNS.FDB"));
-        program.copyTemplate(QStringLiteral("INFO.FDB"), QStringLiteral("Data/INFO.FDB"));
-        const QDir built(QStringLiteral(AERIS_PROGRAM_DIR "/Template"));
-        for (const QString& t : built.entryList({QStringLiteral("ovns_*.rtf")}))
-            QFile::copy(built.filePath(t), program.file(QStringLiteral("Template/") + t));
-        QDir().mkpath(project.file(QStringLiteral("aer.dat")));
-        paths.setProjectDir(project.path());
         ovns.pickers = &pick;
         if (!ovns.OpenImpactDatabase(project.path())) qFatal("the impact-assessment database does not open");
         if (withData)
@@ -150,23 +134,7 @@ struct Ovns {
     int row(int i) const { return g.firstDataRow() + i; }
     QString cell(int c, int i) const { return g.cell(c, row(i)); }
     int dataRows() const { return g.rowCount() - g.firstDataRow(); }
-    QStringList rows(const QString& sql)
-    {
-        db::Statement s(ovns.IBTransaction, sql);
-        s.open();
-        QStringList out;
-        while (s.fetch()) {
-            QStringList cells;
-            for (size_t i = 0; i < s.columns().size(); ++i) {
-                const QVariant v = s.value(int(i));
-                cells << (v.isNull() ? QStringLiteral("~")
-                                     : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest)
-                                                                       : v.toString());
-            }
-            out << cells.join(u'/');
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql) { return test::storedRows(ovns.IBTransaction, sql); }
     QStringList everything()
     {
         QStringList all;
@@ -175,11 +143,6 @@ struct Ovns {
                               "N_CALC", "N_CTRL", "METEO"})
             all << QString::fromLatin1(t) << rows(QStringLiteral("select * from %1 order by 1, 2").arg(QLatin1String(t)));
         return all;
-    }
-    QByteArray document(const QString& name) const
-    {
-        QFile f(project.file(QStringLiteral("out/") + name + QStringLiteral(".rtf")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // A template of our own in place of the shipped one.
     void probeTemplate(const QString& name, const QByteArray& text) const
@@ -233,7 +196,7 @@ void TestOvnsTables::everyTableFillsAndSavesUnchanged()
     QFETCH(int, number);
     QFETCH(int, rows);
     QFETCH(QString, locale);
-    Locale loc(locale);
+    test::ScopedLocale loc(locale);
     Ovns t;
     const QStringList before = t.everything();
     t.show(number);
@@ -375,7 +338,7 @@ private slots:
 // one) and the danger class.
 void TestOvnsPickers::substanceListFromTheReferenceWithItsLimit()
 {
-    Locale loc(QStringLiteral("uk_UA"));
+    test::ScopedLocale loc(QStringLiteral("uk_UA"));
     Ovns t;
     {
         db::Connection c;
@@ -517,7 +480,7 @@ void TestOvnsPrint::readerSeesATable()
 // numbered 1, 2, 3 by their place.
 void TestOvnsPrint::permittedVolumesNumberSubstancesAndFollowSourcesByTotals()
 {
-    Locale loc(QStringLiteral("en_US"));
+    test::ScopedLocale loc(QStringLiteral("en_US"));
     Ovns t;
     t.probeTemplate(QStringLiteral("ovns_prop"), tableProbe(10));
     t.ovns.PrintTable(210);
@@ -533,7 +496,7 @@ void TestOvnsPrint::permittedVolumesNumberSubstancesAndFollowSourcesByTotals()
 // Table 209: per substance its sources and its sums, then the object's sums.
 void TestOvnsPrint::normativesNestSourcesInSubstances()
 {
-    Locale loc(QStringLiteral("en_US"));
+    test::ScopedLocale loc(QStringLiteral("en_US"));
     Ovns t;
     const QStringList amounts{"ГС1", "ТР1", "ГС2", "ТР2", "ГС3", "ТР3", "ГС4", "ТР4", "ГС5", "ТР5", "ГС", "ТР", "РІК"};
     auto marks = [&](const QString& first) {
@@ -568,7 +531,7 @@ void TestOvnsPrint::normativesNestSourcesInSubstances()
 // stored, keeping what was typed, and prints what it stored.
 void TestOvnsPrint::meteorologyPageStoresAndPrints()
 {
-    Locale loc(QStringLiteral("uk_UA"));
+    test::ScopedLocale loc(QStringLiteral("uk_UA"));
     Ovns t(false);
     TFormOvnsMeteo page(t.ovns);
     page.openModuleDatabase = [&](int kind) { return kind == 2 && t.ovns.OpenImpactDatabase(t.project.path()); };
