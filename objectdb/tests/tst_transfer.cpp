@@ -24,20 +24,29 @@ namespace {
 // A substance code above the 32-bit range: 2ТП code 500000, ГДК code 123.
 constexpr qint64 kBigSubst = 50000000123LL;
 
-// The project's inventory database, made from the built template and opened as the inventory
-// module opens it (errors instead of waits on a locked row).
+// A project's report database, made from the built template and opened as its module opens it
+// (errors instead of waits on a locked row). A database of each state (the dispersion's) names
+// a perspective's file with its number: CALC.FDB, CALC1.FDB, ...
 class InventoryFile : public ReportDatabase {
 public:
-    explicit InventoryFile(AppPaths& paths, const char* name = "INVENT.FDB") : m_paths(paths), m_name(QLatin1String(name)) {}
+    explicit InventoryFile(AppPaths& paths, const char* name = "INVENT.FDB", bool perState = false)
+        : m_paths(paths), m_name(QLatin1String(name)), m_perState(perState)
+    {
+    }
     db::Connection conn;
     db::Transaction tra{conn, db::TxReadCommitted | db::TxRecVersion | db::TxNoWait};
 
-    QString file(const QString& projectFolder) const { return projectFolder + QStringLiteral("/aer.dat/") + m_name; }
-    bool openReportDatabase(const QString& projectFolder, int) override
+    QString file(const QString& projectFolder, int state = 0) const
+    {
+        QString name = m_name;
+        if (m_perState && state > 0) name.insert(name.indexOf(u'.'), QString::number(state));
+        return projectFolder + QStringLiteral("/aer.dat/") + name;
+    }
+    bool openReportDatabase(const QString& projectFolder, int state) override
     {
         try {
-            files::copyIfAbsent(m_paths.programFile(QStringLiteral("Data\\") + m_name), file(projectFolder));
-            conn.setDatabaseName(file(projectFolder));
+            files::copyIfAbsent(m_paths.programFile(QStringLiteral("Data\\") + m_name), file(projectFolder, state));
+            conn.setDatabaseName(file(projectFolder, state));
             conn.setParams(db::standardConnectParams());
             conn.connect();
             tra.start();
@@ -56,6 +65,7 @@ public:
 private:
     AppPaths& m_paths;
     QString m_name;
+    bool m_perState;
 };
 
 // A connection of its own to a database file, for setting up and reading back.
@@ -907,39 +917,6 @@ AERIS_TEST(TestOvnsTransfer)
 
 // ---- the dispersion calculation
 
-// A state's calculation database, made from the built template and opened as the module
-// opens it: CALC.FDB, or CALC<n>.FDB for perspective n.
-class CalcFile : public ReportDatabase {
-public:
-    explicit CalcFile(AppPaths& paths) : m_paths(paths) {}
-    db::Connection conn;
-    db::Transaction tra{conn, db::TxReadCommitted | db::TxRecVersion | db::TxNoWait};
-    static QString name(int state) { return state > 0 ? QStringLiteral("CALC%1.FDB").arg(state) : QStringLiteral("CALC.FDB"); }
-    static QString file(const QString& projectFolder, int state) { return projectFolder + QStringLiteral("/aer.dat/") + name(state); }
-    bool openReportDatabase(const QString& projectFolder, int state) override
-    {
-        try {
-            files::copyIfAbsent(m_paths.programFile(QStringLiteral("Data\\CALC.FDB")), file(projectFolder, state));
-            conn.setDatabaseName(file(projectFolder, state));
-            conn.setParams(db::standardConnectParams());
-            conn.connect();
-            tra.start();
-        } catch (const Error&) {
-            return false;
-        }
-        return true;
-    }
-    db::Transaction& reportTransaction() override { return tra; }
-    void closeReportDatabase() override
-    {
-        if (tra.active()) tra.rollback();
-        conn.disconnect();
-    }
-
-private:
-    AppPaths& m_paths;
-};
-
 class TestCalcTransfer : public QObject {
     Q_OBJECT
 private slots:
@@ -952,7 +929,7 @@ private slots:
 namespace {
 
 struct CalcProject : Project {
-    CalcFile calc{paths};
+    InventoryFile calc{paths, "CALC.FDB", true};
     CalcProject()
     {
         program.copyTemplate(QStringLiteral("CALC.FDB"), QStringLiteral("Data/CALC.FDB"));
@@ -963,7 +940,7 @@ struct CalcProject : Project {
         exec(QStringLiteral("update EMISSION_SRC set EMISSRC_TYPE = 1, DIAMETER = 0.8 where SITE_ID = 2 and EMISSRC_ID = 1"));
         reopen();
     }
-    QString calcFile(int state = 0) const { return CalcFile::file(folder(), state); }
+    QString calcFile(int state = 0) const { return calc.file(folder(), state); }
     QStringList rows(const QString& sql, int state = 0)
     {
         Direct d(calcFile(state));
