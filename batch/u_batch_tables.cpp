@@ -23,6 +23,7 @@
 #include "u_tablegrid.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
@@ -366,6 +367,52 @@ int cmdPrint(Context& ctx, const QStringList& a)
     return 0;
 }
 
+// The impact assessment's meteorology page: the values given (FIELD=value, either decimal
+// separator) entered and saved as the page saves them, then every value of the page.
+int cmdMeteo(Context& ctx, const QStringList& a)
+{
+    QString folder;
+    if (!readProject(ctx, a[0], folder)) return 1;
+    static const char* const kFields[] = {"KOEF_STRAT", "KOEF_RELIEF", "TEMP_MAX", "TEMP_MIN", "N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+    std::vector<std::pair<QString, QString>> values;
+    for (const QString& arg : a.mid(1)) {
+        const qsizetype eq = arg.indexOf(u'=');
+        const QString field = arg.left(eq).trimmed().toUpper();
+        if (eq < 0 || std::none_of(std::begin(kFields), std::end(kFields), [&](const char* f) { return field == QLatin1String(f); })) {
+            ctx.err << QStringLiteral("Помилка: очікується ПОЛЕ=значення, де ПОЛЕ одне з KOEF_STRAT, KOEF_RELIEF, TEMP_MAX, TEMP_MIN, N, NE, E, SE, "
+                                      "S, SW, W, NW: ")
+                    << arg << Qt::endl;
+            return 2;
+        }
+        values.emplace_back(field, arg.mid(eq + 1).trimmed());
+    }
+    MessagesTo messages(ctx.err);
+    Reports rep(ctx, folder);
+    reports::TDataModuleOvns& ovns = rep.ovns();
+    if (!ovns.OpenImpactDatabase(folder)) {
+        ctx.err << QStringLiteral("Помилка: звітна база проекту не відкривається: ") << ovns.openError() << Qt::endl;
+        return 1;
+    }
+    db::Dataset& ds = ovns.IBQueryMeteo;
+    ds.open();
+    if (!values.empty()) {
+        try {
+            ds.edit();
+            for (const auto& [field, text] : values) ds.field(field).setText(text);
+        } catch (const Error& e) {
+            ctx.err << QStringLiteral("Помилка: ") << e.message() << Qt::endl;
+            return 1;
+        }
+        if (!ovns.SaveMeteo()) return 1;
+    }
+    for (const char* f : kFields) {
+        const QString name = QString::fromLatin1(f);
+        ctx.out << name << u'\t' << (ds.isEmpty() ? QString() : ds.field(name).displayText()) << u'\n';
+    }
+    ctx.out.flush();
+    return 0;
+}
+
 } // namespace
 
 std::vector<Command> tableCommands()
@@ -384,6 +431,10 @@ std::vector<Command> tableCommands()
          QStringLiteral("друкована версія таблиці (код title - титульний аркуш інвентаризації, meteo - метеорологічні характеристики ОВНС): документ у каталозі out "
                         "проекту (не відкривається); виводить шлях до нього"), 2,
          cmdPrint},
+        {QStringLiteral("meteo"), QStringLiteral("<каталог> [ПОЛЕ=значення ...]"),
+         QStringLiteral("метеорологічні характеристики ОВНС, як їх зберігає сторінка \"метео\": задані значення (KOEF_STRAT, KOEF_RELIEF, "
+                        "TEMP_MAX, TEMP_MIN, N, NE, E, SE, S, SW, W, NW) записуються, потім виводяться всі"),
+         1, cmdMeteo},
     };
 }
 

@@ -409,6 +409,10 @@ void TestBatch::tablesOnTheCommandLine()
              2);
     QCOMPARE(r.exec({QStringLiteral("print"), f, QStringLiteral("2021"), QStringLiteral("--state"), QStringLiteral("1")}), 0);
     QVERIFY2(r.out.trimmed().endsWith(QStringLiteral("calc_rezult.rtf")), qPrintable(r.out));
+    // The meteorology page's values, as the page saves them.
+    QCOMPARE(r.exec({QStringLiteral("meteo"), f, QStringLiteral("KOEF_STRAT=180"), QStringLiteral("temp_max=27,5"), QStringLiteral("NW=9.5")}), 0);
+    QVERIFY2(r.out.startsWith(QStringLiteral("KOEF_STRAT\t180\nKOEF_RELIEF\t\nTEMP_MAX\t27")), qPrintable(r.out));
+    QCOMPARE(r.exec({QStringLiteral("meteo"), f, QStringLiteral("WIND=3")}), 2);
     for (const char* what : {"1204", "1209", "1210", "meteo"}) {
         QCOMPARE(r.exec({QStringLiteral("print"), f, QLatin1String(what)}), 0);
         QVERIFY2(r.out.trimmed().startsWith(QDir::toNativeSeparators(QDir(f).filePath(QStringLiteral("out")))), qPrintable(r.out));
