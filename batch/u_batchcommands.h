@@ -33,6 +33,7 @@ const std::vector<Command>& commands();
 // The commands of the report databases, each group in a unit of its own.
 std::vector<Command> transferCommands(); // u_batch_transfer.cpp
 std::vector<Command> tableCommands();    // u_batch_tables.cpp
+std::vector<Command> calcCommands();     // u_batch_calc.cpp
 QString usage();
 // Runs "<command> <args...>"; prints the usage for an unknown command or wrong arguments.
 int run(Context& ctx, const QStringList& args);

@@ -244,6 +244,14 @@ void TestBatch::transferToTheInventory()
     QVERIFY(QFileInfo::exists(f + QStringLiteral("/aer.dat/CALC.FDB")));
     QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("2015")}), 0);
     QVERIFY2(r.out.contains(QStringLiteral("\n1.")), qPrintable(r.out));
+    // The first step of a run: the engine's input set from that database.
+    QDir().mkpath(r.program.file(QStringLiteral("utils")));
+    for (const QString& t : QDir(QStringLiteral(AERIS_PROGRAM_DIR "/utils")).entryList({QStringLiteral("*.dbf")}))
+        QFile::copy(QStringLiteral(AERIS_PROGRAM_DIR "/utils/") + t, r.program.file(QStringLiteral("utils/") + t));
+    QCOMPARE(r.exec({QStringLiteral("calc-input"), f}), 0);
+    QCOMPARE(r.out.trimmed(), QDir::toNativeSeparators(r.program.file(QStringLiteral("utils/FILES"))));
+    QVERIFY(QFileInfo::exists(r.program.file(QStringLiteral("utils/FILES/sostav.dbf"))));
+    QCOMPARE(r.exec({QStringLiteral("calc-input"), f, QStringLiteral("--state"), QStringLiteral("x")}), 2);
     QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("all")}), 1);
     QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("invent")}), 2);
     QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("inv"), QStringLiteral("--state")}), 2);
