@@ -5,6 +5,7 @@
 
 #include "d_calc.h"
 #include "u_engineinput.h"
+#include "u_results.h"
 #include "u_error.h"
 #include "u_files.h"
 #include "u_history.h"
@@ -18,11 +19,12 @@
 namespace aeris::batch {
 namespace {
 
-// Step 1 of a run: the engine's input set written from the state's calculation database.
-int cmdCalcInput(Context& ctx, const QStringList& a)
+// The project and state a step of a run is asked for, and the state's calculation database
+// opened; the exit status of a refusal, 0 when it is open.
+int openCalculation(Context& ctx, const QStringList& a, reports::TDataModuleCalc& calc, int& state)
 {
     const QString folder = QDir::cleanPath(QFileInfo(a[0]).absoluteFilePath());
-    int state = 0;
+    state = 0;
     for (int i = 1; i < a.size(); ++i) {
         bool ok = false;
         if (a[i] == QLatin1String("--state") && i + 1 < a.size()) state = a[++i].toInt(&ok);
@@ -35,15 +37,24 @@ int cmdCalcInput(Context& ctx, const QStringList& a)
         ctx.err << QStringLiteral("Відкрити БД...: Вказана база не знайдена") << Qt::endl;
         return 1;
     }
-    const MessagesTo messages(ctx.err);
     ctx.paths.setProjectDir(folder);
-    ref::InfoSubstData subst;
-    reports::TDataModuleCalc calc(ctx.paths, subst);
-    calc.selectedState = [state] { return state; };
+    const int s = state;
+    calc.selectedState = [s] { return s; };
     if (!calc.OpenCalcDatabase(folder)) {
         ctx.err << QStringLiteral("Помилка: база розсіювання не відкривається: ") << calc.openError() << Qt::endl;
         return 1;
     }
+    return 0;
+}
+
+// Step 1 of a run: the engine's input set written from the state's calculation database.
+int cmdCalcInput(Context& ctx, const QStringList& a)
+{
+    const MessagesTo messages(ctx.err);
+    ref::InfoSubstData subst;
+    reports::TDataModuleCalc calc(ctx.paths, subst);
+    int state = 0;
+    if (const int refused = openCalculation(ctx, a, calc, state)) return refused;
     const QStringList unnamed = calc::substancesWithoutGdkPart(calc);
     if (!unnamed.isEmpty()) {
         ctx.err << QStringLiteral("Увага: речовини без коду ГДК не розрізняються у файлах розрахунку:\n") << unnamed.join(u'\n') << Qt::endl;
@@ -59,6 +70,26 @@ int cmdCalcInput(Context& ctx, const QStringList& a)
     return 0;
 }
 
+// The last step of a run: the engine's results into the state's database, its maps captioned
+// into the project's out folder.
+int cmdCalcResults(Context& ctx, const QStringList& a)
+{
+    const MessagesTo messages(ctx.err);
+    ref::InfoSubstData subst;
+    reports::TDataModuleCalc calc(ctx.paths, subst);
+    int state = 0;
+    if (const int refused = openCalculation(ctx, a, calc, state)) return refused;
+    try {
+        const int rows = calc::ImportResults(ctx.paths, calc);
+        ctx.out << QStringLiteral("Результатів: %1").arg(rows) << Qt::endl;
+        for (const QString& map : calc::PublishMaps(ctx.paths, calc, state)) ctx.out << map << Qt::endl;
+    } catch (const Error& e) {
+        ctx.err << QStringLiteral("Помилка: ") << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 std::vector<Command> calcCommands()
@@ -68,6 +99,10 @@ std::vector<Command> calcCommands()
          QStringLiteral("перший крок розрахунку розсіювання: файли завдання для розрахункового модуля з бази розсіювання стану n "
                         "(типово 0) у каталог utils/FILES програми; виводить шлях до нього"),
          1, cmdCalcInput},
+        {QStringLiteral("calc-results"), QStringLiteral("<каталог> [--state n]"),
+         QStringLiteral("останній крок розрахунку розсіювання: результати з utils/FILES/ras_dsx.dbf замість попередніх результатів стану n, "
+                        "карти з підписами у каталог out проекту; виводить кількість результатів і назви карт"),
+         1, cmdCalcResults},
     };
 }
 

@@ -252,6 +252,9 @@ void TestBatch::transferToTheInventory()
     QCOMPARE(r.out.trimmed(), QDir::toNativeSeparators(r.program.file(QStringLiteral("utils/FILES"))));
     QVERIFY(QFileInfo::exists(r.program.file(QStringLiteral("utils/FILES/sostav.dbf"))));
     QCOMPARE(r.exec({QStringLiteral("calc-input"), f, QStringLiteral("--state"), QStringLiteral("x")}), 2);
+    // The last step without an engine's result: told, and nothing done.
+    QCOMPARE(r.exec({QStringLiteral("calc-results"), f}), 1);
+    QVERIFY2(r.err.contains(QStringLiteral("ras_dsx.dbf")), qPrintable(r.err));
     QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("all")}), 1);
     QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("invent")}), 2);
     QCOMPARE(r.exec({QStringLiteral("transfer"), f, QStringLiteral("inv"), QStringLiteral("--state")}), 2);
