@@ -5,6 +5,8 @@
 
 #include "d_calc.h"
 #include "u_engineinput.h"
+#include "u_enginerun.h"
+#include "u_seams.h"
 #include "u_results.h"
 #include "u_error.h"
 #include "u_files.h"
@@ -90,11 +92,42 @@ int cmdCalcResults(Context& ctx, const QStringList& a)
     return 0;
 }
 
+// A whole run, as the run window's "Почати розрахунок..." takes it: the steps as they are done,
+// the engine's progress and notes, then the run's final message.
+int cmdCalc(Context& ctx, const QStringList& a)
+{
+    const MessagesTo messages(ctx.err);
+    ref::InfoSubstData subst;
+    reports::TDataModuleCalc calc(ctx.paths, subst);
+    int state = 0;
+    if (const int refused = openCalculation(ctx, a, calc, state)) return refused;
+    calc::EngineRun run(ctx.paths, calc, state);
+    run.stepDone = [&ctx](int step) { ctx.out << QStringLiteral("+ ") << calc::runSteps().at(step) << Qt::endl; };
+    int shown = -1;
+    run.progress = [&ctx, &shown](int percent) {
+        if (percent / 10 == shown / 10) return; // every tenth is enough for a terminal
+        shown = percent;
+        ctx.out << QStringLiteral("  %1 %").arg(percent) << Qt::endl;
+    };
+    run.note = [&ctx](const QString& text) { ctx.out << QStringLiteral("  ") << text << Qt::endl; };
+    if (!run.run()) {
+        showMessage(run.error, run.errorCaption, MsgIcon::Information);
+        return 1;
+    }
+    showMessage(QStringLiteral("Розрахунок завершено"), QStringLiteral("Результати"), MsgIcon::Information);
+    return 0;
+}
+
 } // namespace
 
 std::vector<Command> calcCommands()
 {
     return {
+        {QStringLiteral("calc"), QStringLiteral("<каталог> [--state n]"),
+         QStringLiteral("розрахунок розсіювання стану n (типово 0), як кнопка \"Почати розрахунок...\": п'ять кроків від файлів завдання "
+                        "до результатів і карт у каталозі out, з налаштуваннями з utils/dispex.ini; виводить виконані кроки і хід "
+                        "розрахунку; код виходу 0 лише після успішного розрахунку"),
+         1, cmdCalc},
         {QStringLiteral("calc-input"), QStringLiteral("<каталог> [--state n]"),
          QStringLiteral("перший крок розрахунку розсіювання: файли завдання для розрахункового модуля з бази розсіювання стану n "
                         "(типово 0) у каталог utils/FILES програми; виводить шлях до нього"),

@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <QStringList>
+#include "u_childprocess.h"
+
 #include <memory>
 
 namespace aeris {
@@ -64,6 +66,12 @@ public:
     virtual ~ProcessSeam() = default;
     // Starts a program that runs on by itself; false when it could not be started.
     virtual bool startDetached(const QString& program, const QStringList& args, const QString& workDir) = 0;
+    // Starts a program to talk to through its standard streams; null when it could not be
+    // started.
+    virtual std::unique_ptr<ChildProcess> startChild(const QString& program, const QStringList& args, const QString& workDir)
+    {
+        return startChildProcess(program, args, workDir);
+    }
 };
 
 // The implementations in force. Tests replace them; nothing is owned twice.

@@ -76,6 +76,12 @@ public:
         m_r.startedProcesses << (QStringList{program} + args).join(u' ');
         return true;
     }
+    // Children are real (the engine, or a test's stand-in for it), and recorded.
+    std::unique_ptr<ChildProcess> startChild(const QString& program, const QStringList& args, const QString& workDir) override
+    {
+        m_r.startedProcesses << (QStringList{program} + args).join(u' ');
+        return startChildProcess(program, args, workDir);
+    }
 
 private:
     RecordingSeams& m_r;

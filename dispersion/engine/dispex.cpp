@@ -5,7 +5,7 @@
 // (default: dispex.ini beside the engine).
 //
 //   engine → program: window <caption> | closed <caption> | control <caption> <text> enabled|disabled
-//                     | progress <0-100> | error <message>
+//                     | progress <0-100> | log <text> | map <file> | done | error <message>
 //   program → engine: open | press <caption> <text> | calc | maps | close <caption>
 
 #include "calc.h"
@@ -129,6 +129,7 @@ int main(int argc, char** argv)
             const bool ok = engine.maps();
             if (engine.task.settings.mapFormat == 0) say("closed Карта распределения концентраций");
             if (!ok) return 1;
+            say("done"); // every map asked for is written, in either format
         } else if (line.rfind("close ", 0) == 0) {
             const std::string caption = line.substr(6);
             say("closed " + caption);

@@ -1,0 +1,148 @@
+// Whole runs: the real engine on a one-source task, whose grid node at xm gets the method's Cm,
+// and stand-ins for an engine that is missing, silent, failing or never writing its result.
+#include "d_calc.h"
+#include "u_enginerun.h"
+#include "u_engineinput.h"
+#include "u_ini.h"
+#include "u_paths.h"
+#include "u_recordingseams.h"
+#include "u_refdata.h"
+#include "u_testdirs.h"
+#include "u_testregistry.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+using namespace aeris;
+
+namespace {
+
+// The stack of the method's reference example: H 35 m, D 1.4 m, w0 7 m/s, 125 °C in air of
+// 25 °C, A = 200, 12 g/s: Cm = 0.1864 mg/m³ at xm = 430.5 m, um = 2.22 m/s. One node at xm.
+const char* const kTask[] = {
+    "insert into CITIES (CITY_ID, TEMP_MAX, TEMP_MIN, WINDSPEED, KOEF_STRAT, ANGLE) values (1, 25, -7, 7, 200, 0)",
+    "insert into PROD_SITES values (1, 1, 'Основний', 0, 0, 0)",
+    "insert into EMISSION_SRC (CITY_ID, SITE_ID, EMISSRC_ID, MODEL_ANGLE, KOEF_REL, X1, Y1, HEIGHT, DIAMETER_SPEED, VOLUME, TEMP) "
+    "values (1, 1, 1, 444, 1, 0, 0, 35, 1.4, 10.7757, 125)",
+    "insert into SUBSTANCES values (33000330, 'Сірки діоксид', 0.5, 1)",
+    "insert into EMISSION_DATA (CITY_ID, SITE_ID, EMISSRC_ID, SUBST_ID, KOEF, GS_05, TR) values (1, 1, 1, 33000330, 1, 12, 100)",
+    "insert into SUBSTANCES_C values (33000330, 'Сірки діоксид')",
+    "insert into CALC_SITES values (1, 430.5, 0, 0, 0, 100, 100, 0, null)",
+    "insert into TASK_C (CITY_ID, UMC_1, DIR_STEP, MAX_CONTRIB, MAX_CONC, BG) values (1, 1, 10, 1, 1, 0)",
+};
+
+struct Calculation {
+    test::RecordingSeams ui;
+    test::TempDir program, project;
+    AppPaths paths{program.path()};
+    ref::InfoSubstData substRef;
+    reports::TDataModuleCalc calc{paths, substRef};
+    QStringList steps;
+
+    Calculation()
+    {
+        QDir().mkpath(program.file(QStringLiteral("Data")));
+        QDir().mkpath(program.file(QStringLiteral("utils")));
+        program.copyTemplate(QStringLiteral("CALC.FDB"), QStringLiteral("Data/CALC.FDB"));
+        const QDir built(QStringLiteral(AERIS_PROGRAM_DIR "/utils"));
+        for (const QString& t : built.entryList(QDir::Files)) QFile::copy(built.filePath(t), program.file(QStringLiteral("utils/") + t));
+        QDir().mkpath(project.file(QStringLiteral("aer.dat")));
+        paths.setProjectDir(project.path());
+        if (!calc.OpenCalcDatabase(project.path())) qFatal("the calculation database does not open");
+        for (const char* sql : kTask) {
+            db::Statement(calc.IBTransaction, QString::fromUtf8(sql)).execute();
+            calc.IBTransaction.commitRetaining();
+        }
+        IniFile(calc::settingsFile(paths)).writeInteger(QStringLiteral("Calculation"), QStringLiteral("DangerousSector"), 1);
+    }
+    // An engine of a few shell lines in place of the real one.
+    void standIn(const QByteArray& script)
+    {
+        const QString file = program.file(QStringLiteral("utils/dispex"));
+        QFile::remove(file);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + script);
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    bool run(calc::EngineRun& r)
+    {
+        r.stepDone = [this](int step) { steps << calc::runSteps().at(step); };
+        return r.run();
+    }
+};
+
+} // namespace
+
+class TestEngineRun : public QObject {
+    Q_OBJECT
+private slots:
+    void oneSourceGivesTheMethodsMaximum();
+    void engineFailuresEndTheRun_data();
+    void engineFailuresEndTheRun();
+};
+
+void TestEngineRun::oneSourceGivesTheMethodsMaximum()
+{
+    Calculation c;
+    calc::EngineRun run(c.paths, c.calc, 0);
+    int lastProgress = -1;
+    run.progress = [&](int p) { lastProgress = p; };
+    QVERIFY2(c.run(run), qPrintable(run.error));
+    QCOMPARE(c.steps, calc::runSteps());
+    QCOMPARE(lastProgress, 100);
+    db::Statement st(c.calc.IBTransaction, QStringLiteral("select MG_M3, MS from RESULTS where TAB_ID = 0"));
+    st.open();
+    QVERIFY(st.fetch());
+    const double cm = st.value(0).toDouble();
+    QVERIFY2(std::abs(cm - 0.1864) / 0.1864 < 0.01, qPrintable(QString::number(cm)));
+    QVERIFY2(std::abs(st.value(1).toDouble() - 2.22) < 0.05, qPrintable(st.value(1).toString()));
+    QVERIFY(run.maps.contains(QStringLiteral("1_330.bmp")));
+    QVERIFY(QFile::exists(c.project.file(QStringLiteral("out/1_330.bmp"))));
+}
+
+void TestEngineRun::engineFailuresEndTheRun_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("Неможливо запустити модуль розрахунку") << 1;
+    QTest::newRow("silent") << QByteArray("sleep 30\n") << QStringLiteral("Помилка при зверненні до модулю розрахунку") << 1;
+    QTest::newRow("failing") << QByteArray("echo 'window Диспекс'\nread a\necho 'error Не знайдено файл city.dbf'\nexit 1\n")
+                             << QStringLiteral("Помилка на кроці відкриття даних: Не знайдено файл city.dbf") << 1;
+    QTest::newRow("no result")
+        << QByteArray("echo 'window Диспекс'\nwhile read a; do case \"$a\" in\n"
+                      "open) echo 'window Открытие файла'; echo 'control Открытие файла ОК enabled';;\n"
+                      "'press Открытие файла ОК') echo 'closed Открытие файла';;\n"
+                      "calc) echo 'window Основной расчет'; echo 'control Основной расчет OK enabled';;\n"
+                      "'press Основной расчет OK') echo 'progress 50'; echo 'closed Основной расчет';;\n"
+                      "esac; done\n")
+        << QStringLiteral("Помилка на етапі основного розрахунку") << 2;
+}
+
+// Each failure ends the run with its message, the steps before it ticked, and the engine ended.
+void TestEngineRun::engineFailuresEndTheRun()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, message);
+    QFETCH(int, steps);
+    Calculation c;
+    if (script.isEmpty()) QVERIFY(QFile::remove(c.program.file(QStringLiteral("utils/dispex"))));
+    else c.standIn(script);
+    calc::EngineRun run(c.paths, c.calc, 0);
+    run.silenceMs = 1500;
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!c.run(run));
+    QCOMPARE(run.error, message);
+    QCOMPARE(run.errorCaption, QStringLiteral("Помилка"));
+    QCOMPARE(c.steps, calc::runSteps().mid(0, steps));
+    QVERIFY2(t.elapsed() < 15000, "the run waited on");
+    QCOMPARE(c.ui.startedProcesses.size(), 1);
+}
+
+AERIS_TEST(TestEngineRun)
+#include "tst_enginerun.moc"
