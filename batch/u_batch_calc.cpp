@@ -6,6 +6,7 @@
 #include "d_calc.h"
 #include "u_engineinput.h"
 #include "u_enginerun.h"
+#include "u_runsettings.h"
 #include "u_seams.h"
 #include "u_results.h"
 #include "u_error.h"
@@ -16,6 +17,8 @@
 #include "u_refdata.h"
 
 #include <QDir>
+#include <algorithm>
+#include <functional>
 #include <QFileInfo>
 
 namespace aeris::batch {
@@ -118,6 +121,47 @@ int cmdCalc(Context& ctx, const QStringList& a)
     return 0;
 }
 
+// The run window's settings: the values given (KEY=value) set as its controls set them, then
+// every setting as the settings file holds it.
+int cmdCalcSettings(Context& ctx, const QStringList& a)
+{
+    const MessagesTo messages(ctx.err);
+    calc::RunSettings s = calc::RunSettings::load(ctx.paths);
+    const std::pair<const char*, std::function<void(const QString&)>> keys[] = {
+        {"DangerousSector", [&](const QString& v) { s.adaptive = v.toInt() == 1; }},
+        {"Mouth", [&](const QString& v) { s.mouth = v.toInt() == 1 ? 1 : 0; }},
+        {"Worthy", [&](const QString& v) { s.worthy = v.toInt() == 1; }},
+        {"WorthyConst", [&](const QString& v) { s.worthyConst = v; }},
+        {"Format", [&](const QString& v) { s.mapFormat = v.toInt() == 1 ? 1 : 0; }},
+        {"Mark", [&](const QString& v) { s.mark = v.toInt() == 1; }},
+        {"Details", [&](const QString& v) { s.details = v.toInt() == 1; }},
+        {"Zone", [&](const QString& v) { s.zone = v.toInt() == 1; }},
+    };
+    for (const QString& arg : a) {
+        const qsizetype eq = arg.indexOf(u'=');
+        const QString key = arg.left(eq).trimmed();
+        const auto it = std::find_if(std::begin(keys), std::end(keys), [&](const auto& k) { return key.compare(QLatin1String(k.first), Qt::CaseInsensitive) == 0; });
+        if (eq < 0 || it == std::end(keys)) {
+            ctx.err << QStringLiteral("Помилка: очікується КЛЮЧ=значення, де КЛЮЧ один з DangerousSector, Mouth, Worthy, WorthyConst, "
+                                      "Format, Mark, Details, Zone: ")
+                    << arg << Qt::endl;
+            return 2;
+        }
+        it->second(arg.mid(eq + 1).trimmed());
+    }
+    try {
+        if (!a.isEmpty() && !s.save(ctx.paths)) showMessage(calc::kBadThreshold, QStringLiteral("Увага"), MsgIcon::Warning);
+    } catch (const Error& e) {
+        ctx.err << QStringLiteral("Помилка: ") << e.message() << Qt::endl;
+        return 1;
+    }
+    const calc::RunSettings now = calc::RunSettings::load(ctx.paths);
+    ctx.out << "DangerousSector\t" << int(now.adaptive) << "\nMouth\t" << now.mouth << "\nWorthy\t" << int(now.worthy) << "\nWorthyConst\t"
+            << now.worthyConst << "\nFormat\t" << now.mapFormat << "\nMark\t" << int(now.mark) << "\nDetails\t" << int(now.details)
+            << "\nZone\t" << int(now.zone) << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 std::vector<Command> calcCommands()
@@ -128,6 +172,10 @@ std::vector<Command> calcCommands()
                         "до результатів і карт у каталозі out, з налаштуваннями з utils/dispex.ini; виводить виконані кроки і хід "
                         "розрахунку; код виходу 0 лише після успішного розрахунку"),
          1, cmdCalc},
+        {QStringLiteral("calc-settings"), QStringLiteral("[КЛЮЧ=значення ...]"),
+         QStringLiteral("налаштування вікна розрахунку в utils/dispex.ini: задані (DangerousSector, Mouth, Worthy, WorthyConst, Format, "
+                        "Mark, Details, Zone) записуються, як їх записують елементи вікна, потім виводяться всі"),
+         0, cmdCalcSettings},
         {QStringLiteral("calc-input"), QStringLiteral("<каталог> [--state n]"),
          QStringLiteral("перший крок розрахунку розсіювання: файли завдання для розрахункового модуля з бази розсіювання стану n "
                         "(типово 0) у каталог utils/FILES програми; виводить шлях до нього"),

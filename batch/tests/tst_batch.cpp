@@ -252,6 +252,15 @@ void TestBatch::transferToTheInventory()
     QCOMPARE(r.out.trimmed(), QDir::toNativeSeparators(r.program.file(QStringLiteral("utils/FILES"))));
     QVERIFY(QFileInfo::exists(r.program.file(QStringLiteral("utils/FILES/sostav.dbf"))));
     QCOMPARE(r.exec({QStringLiteral("calc-input"), f, QStringLiteral("--state"), QStringLiteral("x")}), 2);
+    // The run's settings: "-15" loses its sign, "abc" is 10 and warned of; a missing zone key reads 1.
+    QCOMPARE(r.exec({QStringLiteral("calc-settings")}), 0);
+    QVERIFY2(r.out.contains(QStringLiteral("Zone\t1")) && r.out.contains(QStringLiteral("WorthyConst\t10")), qPrintable(r.out));
+    QCOMPARE(r.exec({QStringLiteral("calc-settings"), QStringLiteral("worthyconst=-15"), QStringLiteral("Format=1")}), 0);
+    QVERIFY2(r.out.contains(QStringLiteral("WorthyConst\t15")) && r.out.contains(QStringLiteral("Format\t1")), qPrintable(r.out));
+    QCOMPARE(r.exec({QStringLiteral("calc-settings"), QStringLiteral("WorthyConst=abc")}), 0);
+    QCOMPARE(r.err, QStringLiteral("Увага: Невірно задано поріг доцільності\n"));
+    QVERIFY2(r.out.contains(QStringLiteral("WorthyConst\t10")) && r.out.contains(QStringLiteral("Format\t1")), qPrintable(r.out));
+    QCOMPARE(r.exec({QStringLiteral("calc-settings"), QStringLiteral("Speed=3")}), 2);
     // The last step without an engine's result: told, and nothing done.
     QCOMPARE(r.exec({QStringLiteral("calc-results"), f}), 1);
     QVERIFY2(r.err.contains(QStringLiteral("ras_dsx.dbf")), qPrintable(r.err));
