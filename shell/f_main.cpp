@@ -1,5 +1,6 @@
 #include "f_main.h"
 
+#include "f_c_run.h"
 #include "f_create.h"
 #include "f_emisstab.h"
 #include "f_sel_others.h"
@@ -106,6 +107,9 @@ TMainForm::TMainForm(AppPaths& paths, QWidget* parent)
     m_formTable->registerModule(2001, 2023, 2000, 3, m_dmCalc.get());
     m_formInvTitle = new reports::TFormInvTitle(*m_dmInv);
     m_formInvTitle->openModuleDatabase = [this](int kind) { return OpenModuleDatabase(kind); };
+    m_formCalc = new calc::TFormCalc(m_paths, *m_dmCalc);
+    m_formCalc->openModuleDatabase = [this](int kind) { return OpenModuleDatabase(kind); };
+    m_formCalc->selectedState = [this] { return m_project.selectedState(); };
     m_formOvnsMeteo = new reports::TFormOvnsMeteo(*m_dmOvns);
     m_formOvnsMeteo->openModuleDatabase = [this](int kind) { return OpenModuleDatabase(kind); };
     updateTableButtons();
@@ -304,11 +308,17 @@ void TMainForm::buildBar()
                           {"SpeedButtonCalcBg", "фон", 2007}, {"SpeedButtonCalcProSiteC", "пр.м.(р)", 2011},
                           {"SpeedButtonCalcSubstC", "реч.(р)", 2012}, {"SpeedButtonCalcSumC", "сум.(р)", 2013},
                           {"SpeedButtonCalcSite", "р.майд.", 2014}, {"SpeedButtonCalcTask", "завдання", 2015},
-                          {"SpeedButtonCalcPts", "точки", 2016}, {"SpeedButtonCalcRes", "рез-ти", 2021},
+                          {"SpeedButtonCalcPts", "точки", 2016}, {"SpeedButtonCalcGo", "СТАРТ", 0},
+                          {"SpeedButtonCalcRes", "рез-ти", 2021},
                           {"SpeedButtonCalcResMax", "найб.кон.", 2022}, {"SpeedButtonCalcResPts", "точ.конц.", 2023},
                           {"SpeedButtonCalcMap", "карти", 0}};
     for (const Table& t : calc) {
         if (t.code) addTable(ModCalc, t.name, t.caption, t.code);
+        else if (qstrcmp(t.name, "SpeedButtonCalcGo") == 0)
+            addTask(ModCalc, t.name, t.caption, [this] {
+                if (!m_project.isOpen()) return;
+                dock(m_formCalc, [this] { return m_formCalc->isShown(); }, [this] { m_formCalc->ShowRunWindow(); });
+            });
         else addTask(ModCalc, t.name, t.caption, none);
     }
     HideTaskButtons();

@@ -28,6 +28,9 @@ class TDataModuleOvns;
 class TDataModuleCalc;
 class PickerPort;
 } // namespace reports
+namespace calc {
+class TFormCalc;
+}
 class TFormSelSubst;
 class TFormSelSrc;
 class TFormSelPro;
@@ -97,6 +100,7 @@ public:
     reports::TFormTable& formTable() { return *m_formTable; }
     reports::TFormInvTitle& formInvTitle() { return *m_formInvTitle; }
     reports::TFormOvnsMeteo& formOvnsMeteo() { return *m_formOvnsMeteo; }
+    calc::TFormCalc& formCalc() { return *m_formCalc; }
     // A table button: docks the viewer and shows the table unless it shows it already.
     void showTableButton(int code);
     // Table buttons are usable when a report module owns their code.
@@ -167,6 +171,7 @@ private:
     reports::TFormTable* m_formTable = nullptr;
     reports::TFormInvTitle* m_formInvTitle = nullptr;
     reports::TFormOvnsMeteo* m_formOvnsMeteo = nullptr;
+    calc::TFormCalc* m_formCalc = nullptr;
     std::vector<std::pair<QToolButton*, int>> m_tableButtons;
     TFormCreate* m_formCreate = nullptr;
     TFormProgress* m_formProgress = nullptr;

@@ -1,6 +1,8 @@
 // Whole runs: the real engine on a one-source task, whose grid node at xm gets the method's Cm,
 // and stand-ins for an engine that is missing, silent, failing or never writing its result.
 #include "d_calc.h"
+#include "f_c_run.h"
+#include "u_runsettings.h"
 #include "u_enginerun.h"
 #include "u_engineinput.h"
 #include "u_ini.h"
@@ -13,6 +15,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QTest>
 
 using namespace aeris;
@@ -83,6 +89,7 @@ private slots:
     void oneSourceGivesTheMethodsMaximum();
     void engineFailuresEndTheRun_data();
     void engineFailuresEndTheRun();
+    void runWindowSettingsAndRun();
 };
 
 void TestEngineRun::oneSourceGivesTheMethodsMaximum()
@@ -142,6 +149,47 @@ void TestEngineRun::engineFailuresEndTheRun()
     QCOMPARE(c.steps, calc::runSteps().mid(0, steps));
     QVERIFY2(t.elapsed() < 15000, "the run waited on");
     QCOMPARE(c.ui.startedProcesses.size(), 1);
+}
+
+// The window: its controls write the settings (a bad threshold warned of and written as 10, a
+// negative one without its sign, a missing zone key shown drawn), a run ticks every step and
+// tells of its end, a failed one tells why; both return to the start page.
+void TestEngineRun::runWindowSettingsAndRun()
+{
+    Calculation c;
+    calc::TFormCalc w(c.paths, c.calc);
+    w.openModuleDatabase = [&](int kind) { return kind == 3 && c.calc.OpenCalcDatabase(c.project.path()); };
+    w.ShowRunWindow();
+    QVERIFY(w.isShown());
+    QVERIFY(w.CheckBoxAdapt->isChecked());
+    QVERIFY(w.CheckBoxSZZ->isChecked());
+    w.EditReason->setText(QStringLiteral("abc"));
+    emit w.EditReason->editingFinished();
+    QCOMPARE(c.ui.texts(), QStringList{calc::kBadThreshold});
+    QCOMPARE(c.ui.messages.front().caption, QStringLiteral("Увага"));
+    QCOMPARE(w.EditReason->text(), QStringLiteral("10"));
+    w.EditReason->setText(QStringLiteral("-15"));
+    emit w.EditReason->editingFinished();
+    QCOMPARE(calc::RunSettings::load(c.paths).worthyConst, QStringLiteral("15"));
+    w.CheckBoxMark->click();
+    QVERIFY(calc::RunSettings::load(c.paths).mark);
+
+    c.ui.messages.clear();
+    QVERIFY(w.Button1Click());
+    QCOMPARE(c.ui.texts(), QStringList{QStringLiteral("Розрахунок завершено")});
+    QCOMPARE(c.ui.messages.front().caption, QStringLiteral("Результати"));
+    for (int i = 0; i < w.CheckListBox->count(); ++i) QCOMPARE(w.CheckListBox->item(i)->checkState(), Qt::Checked);
+    QCOMPARE(w.ProgressBar->value(), 100);
+    QVERIFY(!w.PanelStub->isHidden());
+
+    c.ui.messages.clear();
+    QVERIFY(QFile::remove(c.program.file(QStringLiteral("utils/dispex"))));
+    QVERIFY(!w.Button1Click());
+    QCOMPARE(c.ui.texts(), QStringList{QStringLiteral("Неможливо запустити модуль розрахунку")});
+    QCOMPARE(c.ui.messages.front().caption, QStringLiteral("Помилка"));
+    QCOMPARE(w.CheckListBox->item(0)->checkState(), Qt::Checked);
+    QCOMPARE(w.CheckListBox->item(1)->checkState(), Qt::Unchecked);
+    QVERIFY(!w.PanelStub->isHidden());
 }
 
 AERIS_TEST(TestEngineRun)

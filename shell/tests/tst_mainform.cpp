@@ -1,3 +1,4 @@
+#include "f_c_run.h"
 #include "f_create.h"
 #include "f_emisstab.h"
 #include "f_files.h"
@@ -87,7 +88,7 @@ void TestMainForm::firstShowDocksTheProjectPage()
         QVERIFY(!w.main.moduleButton(m)->isEnabled());
     QCOMPARE(w.main.moduleButton(TMainForm::ModEco)->text(), QStringLiteral("Аерист"));
     QCOMPARE(w.main.taskButton(QStringLiteral("SpeedButtonCalcResPts"))->text(), QStringLiteral("точ.конц."));
-    QCOMPARE(w.main.taskButtons(TMainForm::ModCalc).size(), size_t(17));
+    QCOMPARE(w.main.taskButtons(TMainForm::ModCalc).size(), size_t(18));
     QCOMPARE(w.main.taskButtons(TMainForm::ModOvns).size(), size_t(14));
     QVERIFY(w.main.taskButton(QStringLiteral("SpeedButtonEcoProj"))->isVisible());
     QVERIFY(!w.files().LabelClose->isEnabled());
@@ -591,6 +592,10 @@ void TestMainForm::impactDatabaseFollowsTheProject()
     QCOMPARE(w.main.formTable().CurrentCode, 2015);
     QVERIFY(w.main.dataModuleCalc().CalcOpen);
     QVERIFY(QFileInfo::exists(f + QStringLiteral("/aer.dat/CALC.FDB")));
+    // "СТАРТ" docks the run window on its start page.
+    w.main.taskButton(QStringLiteral("SpeedButtonCalcGo"))->click();
+    QCOMPARE(w.main.CurrentForm(), &w.main.formCalc());
+    QVERIFY(w.main.formCalc().isShown());
     QVERIFY(w.main.project().closeProject());
     QVERIFY(!w.main.dataModuleOvns().ImpactOpen);
     QVERIFY(!w.main.dataModuleOvns().IBDatabase.connected());
