@@ -189,9 +189,7 @@ void TDataModuleCalc::DefineTable(int number, TableGrid& grid)
     m_tab = number - 21;
     const std::vector<ResultChoice> choices = resultChoices();
     grid.optionItems.clear();
-    for (const ResultChoice& c : choices)
-        grid.optionItems << (c.group ? QStringLiteral("Майд.№%1, гр.сум. %2").arg(c.site).arg(c.subst)
-                                     : QStringLiteral("Майд.№%1, речовина %2 / %3").arg(c.site).arg(c.subst / 100000).arg(c.subst % 100000));
+    for (const ResultChoice& c : choices) grid.optionItems << choiceText(c);
     grid.optionsVisible = true;
     if (choices.empty()) {
         showMessage(kNoChoice, QStringLiteral("Увага"), MsgIcon::Error);
@@ -202,6 +200,12 @@ void TDataModuleCalc::DefineTable(int number, TableGrid& grid)
         m_subst = choices.front().subst;
     }
     setResultParams();
+}
+
+QString TDataModuleCalc::choiceText(const ResultChoice& c)
+{
+    return c.group ? QStringLiteral("Майд.№%1, гр.сум. %2").arg(c.site).arg(c.subst)
+                   : QStringLiteral("Майд.№%1, речовина %2 / %3").arg(c.site).arg(c.subst / 100000).arg(c.subst % 100000);
 }
 
 std::vector<TDataModuleCalc::ResultChoice> TDataModuleCalc::resultChoices()

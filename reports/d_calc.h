@@ -51,6 +51,16 @@ public:
     void SelectResultOption(int code, int index) override;
     void PrintTable(int number) override;
 
+    // The choices of results (and of maps) in order: each calculation site with the task's
+    // substances, then its summation groups; and their texts as the selectors show them.
+    struct ResultChoice {
+        int site;
+        qint64 subst; // a substance code or a group number
+        bool group;
+    };
+    std::vector<ResultChoice> resultChoices();
+    static QString choiceText(const ResultChoice& c);
+
     // The results shown: city, calculation site, substance code or group, kind (0 grid nodes,
     // 1 points of largest concentration, 2 separate points).
     int resultCity() const { return m_city; }
@@ -73,13 +83,6 @@ private:
     void setupDatasets();
     void defineDisplayFields(db::Dataset& ds);
     bool openFor(const QString& projectFolder, int state);
-    // The selector's items in order: each calculation site with its substances, then its groups.
-    struct ResultChoice {
-        int site;
-        qint64 subst; // a substance code or a group number
-        bool group;
-    };
-    std::vector<ResultChoice> resultChoices();
     void setResultParams();
     void applyResult(db::Transaction& tra, const db::RowChange& change);
     void pickGroup(int row, TableGrid& grid);

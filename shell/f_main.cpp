@@ -1,5 +1,6 @@
 #include "f_main.h"
 
+#include "f_c_map.h"
 #include "f_c_run.h"
 #include "f_create.h"
 #include "f_emisstab.h"
@@ -110,6 +111,9 @@ TMainForm::TMainForm(AppPaths& paths, QWidget* parent)
     m_formCalc = new calc::TFormCalc(m_paths, *m_dmCalc);
     m_formCalc->openModuleDatabase = [this](int kind) { return OpenModuleDatabase(kind); };
     m_formCalc->selectedState = [this] { return m_project.selectedState(); };
+    m_formCalcMap = new calc::TFormCalcMap(m_paths, *m_dmCalc);
+    m_formCalcMap->openModuleDatabase = [this](int kind) { return OpenModuleDatabase(kind); };
+    m_formCalcMap->selectedState = [this] { return m_project.selectedState(); };
     m_formOvnsMeteo = new reports::TFormOvnsMeteo(*m_dmOvns);
     m_formOvnsMeteo->openModuleDatabase = [this](int kind) { return OpenModuleDatabase(kind); };
     updateTableButtons();
@@ -314,6 +318,11 @@ void TMainForm::buildBar()
                           {"SpeedButtonCalcMap", "карти", 0}};
     for (const Table& t : calc) {
         if (t.code) addTable(ModCalc, t.name, t.caption, t.code);
+        else if (qstrcmp(t.name, "SpeedButtonCalcMap") == 0)
+            addTask(ModCalc, t.name, t.caption, [this] {
+                if (!m_project.isOpen()) return;
+                dock(m_formCalcMap, [this] { return m_formCalcMap->isShown(); }, [this] { m_formCalcMap->ShowMapWindow(); });
+            });
         else if (qstrcmp(t.name, "SpeedButtonCalcGo") == 0)
             addTask(ModCalc, t.name, t.caption, [this] {
                 if (!m_project.isOpen()) return;

@@ -30,6 +30,7 @@ class PickerPort;
 } // namespace reports
 namespace calc {
 class TFormCalc;
+class TFormCalcMap;
 }
 class TFormSelSubst;
 class TFormSelSrc;
@@ -101,6 +102,7 @@ public:
     reports::TFormInvTitle& formInvTitle() { return *m_formInvTitle; }
     reports::TFormOvnsMeteo& formOvnsMeteo() { return *m_formOvnsMeteo; }
     calc::TFormCalc& formCalc() { return *m_formCalc; }
+    calc::TFormCalcMap& formCalcMap() { return *m_formCalcMap; }
     // A table button: docks the viewer and shows the table unless it shows it already.
     void showTableButton(int code);
     // Table buttons are usable when a report module owns their code.
@@ -172,6 +174,7 @@ private:
     reports::TFormInvTitle* m_formInvTitle = nullptr;
     reports::TFormOvnsMeteo* m_formOvnsMeteo = nullptr;
     calc::TFormCalc* m_formCalc = nullptr;
+    calc::TFormCalcMap* m_formCalcMap = nullptr;
     std::vector<std::pair<QToolButton*, int>> m_tableButtons;
     TFormCreate* m_formCreate = nullptr;
     TFormProgress* m_formProgress = nullptr;

@@ -1,6 +1,7 @@
 // Whole runs: the real engine on a one-source task, whose grid node at xm gets the method's Cm,
 // and stand-ins for an engine that is missing, silent, failing or never writing its result.
 #include "d_calc.h"
+#include "f_c_map.h"
 #include "f_c_run.h"
 #include "u_runsettings.h"
 #include "u_enginerun.h"
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTest>
@@ -181,6 +184,24 @@ void TestEngineRun::runWindowSettingsAndRun()
     for (int i = 0; i < w.CheckListBox->count(); ++i) QCOMPARE(w.CheckListBox->item(i)->checkState(), Qt::Checked);
     QCOMPARE(w.ProgressBar->value(), 100);
     QVERIFY(!w.PanelStub->isHidden());
+
+    // The map window shows the run's map, and a double click opens it; a perspective has none yet.
+    calc::TFormCalcMap maps(c.paths, c.calc);
+    maps.openModuleDatabase = w.openModuleDatabase;
+    maps.ShowMapWindow();
+    QCOMPARE(maps.ComboBox->count(), 1);
+    QCOMPARE(maps.ComboBox->itemText(0), QStringLiteral("Майд.№1, речовина 330 / 330"));
+    QVERIFY(maps.mapFile().endsWith(QStringLiteral("/out/1_330.bmp")));
+    QVERIFY(!maps.ImageMap->isHidden());
+    QVERIFY(maps.LabelNoFile->isHidden());
+    maps.ImageMapDoubleClick();
+    QCOMPARE(c.ui.openedDocuments, QStringList{maps.mapFile()});
+    maps.selectedState = [] { return 2; };
+    maps.ShowMapWindow();
+    QVERIFY(maps.mapFile().endsWith(QStringLiteral("/out/1_330(2).bmp")));
+    QVERIFY(maps.ImageMap->isHidden());
+    QVERIFY(!maps.LabelNoFile->isHidden());
+    QVERIFY(!maps.Label1->isHidden());
 
     c.ui.messages.clear();
     QVERIFY(QFile::remove(c.program.file(QStringLiteral("utils/dispex"))));

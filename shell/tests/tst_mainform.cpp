@@ -1,3 +1,4 @@
+#include "f_c_map.h"
 #include "f_c_run.h"
 #include "f_create.h"
 #include "f_emisstab.h"
@@ -596,6 +597,11 @@ void TestMainForm::impactDatabaseFollowsTheProject()
     w.main.taskButton(QStringLiteral("SpeedButtonCalcGo"))->click();
     QCOMPARE(w.main.CurrentForm(), &w.main.formCalc());
     QVERIFY(w.main.formCalc().isShown());
+    // "карти" docks the map window; a task without sites or substances has none to offer.
+    w.ui.messages.clear();
+    w.main.taskButton(QStringLiteral("SpeedButtonCalcMap"))->click();
+    QCOMPARE(w.main.CurrentForm(), &w.main.formCalcMap());
+    QCOMPARE(w.ui.texts(), QStringList{QStringLiteral("Не задано жодної речовини/майданчика для розрахунку")});
     QVERIFY(w.main.project().closeProject());
     QVERIFY(!w.main.dataModuleOvns().ImpactOpen);
     QVERIFY(!w.main.dataModuleOvns().IBDatabase.connected());
