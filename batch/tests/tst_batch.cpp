@@ -261,6 +261,20 @@ void TestBatch::transferToTheInventory()
     QCOMPARE(r.err, QStringLiteral("Увага: Невірно задано поріг доцільності\n"));
     QVERIFY2(r.out.contains(QStringLiteral("WorthyConst\t10")) && r.out.contains(QStringLiteral("Format\t1")), qPrintable(r.out));
     QCOMPARE(r.exec({QStringLiteral("calc-settings"), QStringLiteral("Speed=3")}), 2);
+    // A whole run on a grid around the object's two sources: the steps, the engine's progress,
+    // the results and a drawing; the last step run again by itself does the same.
+    QVERIFY(QFile::copy(QStringLiteral(AERIS_PROGRAM_DIR "/utils/dispex"), r.program.file(QStringLiteral("utils/dispex"))));
+    r.work.write(QStringLiteral("grid.txt"), "@\n1\t0\t0\t400\t400\t100\t100\t0\t\n");
+    QCOMPARE(r.exec({QStringLiteral("table-save"), f, QStringLiteral("2014"), r.work.file(QStringLiteral("grid.txt"))}), 0);
+    QCOMPARE(r.exec({QStringLiteral("calc"), f}), 0);
+    QVERIFY2(r.out.contains(QStringLiteral("+ Обробка вихідних даних розрахунку")) && r.out.contains(QStringLiteral("100 %")), qPrintable(r.out));
+    QCOMPARE(r.err, QStringLiteral("Результати: Розрахунок завершено\n"));
+    QCOMPARE(r.exec({QStringLiteral("table"), f, QStringLiteral("2021"), QStringLiteral("--option"), QStringLiteral("0")}), 0);
+    QCOMPARE(r.out.count(u'\n'), 1 + 1 + 25); // the header, "@", 5 x 5 nodes
+    QVERIFY(QFileInfo::exists(f + QStringLiteral("/out/1_301.dxf"))); // the settings above asked for drawings
+    QCOMPARE(r.exec({QStringLiteral("calc-results"), f}), 0);
+    QVERIFY2(r.out.startsWith(QStringLiteral("Результатів: 25\n")), qPrintable(r.out));
+    QVERIFY(QFile::remove(r.program.file(QStringLiteral("utils/FILES/ras_dsx.dbf"))));
     // The last step without an engine's result: told, and nothing done.
     QCOMPARE(r.exec({QStringLiteral("calc-results"), f}), 1);
     QVERIFY2(r.err.contains(QStringLiteral("ras_dsx.dbf")), qPrintable(r.err));
