@@ -92,6 +92,7 @@ private slots:
     void oneSourceGivesTheMethodsMaximum();
     void engineFailuresEndTheRun_data();
     void engineFailuresEndTheRun();
+    void cancelStopsTheCalculation();
     void runWindowSettingsAndRun();
 };
 
@@ -152,6 +153,30 @@ void TestEngineRun::engineFailuresEndTheRun()
     QCOMPARE(c.steps, calc::runSteps().mid(0, steps));
     QVERIFY2(t.elapsed() < 15000, "the run waited on");
     QCOMPARE(c.ui.startedProcesses.size(), 1);
+}
+
+// "Перервати" during the calculation: the run ends at once, told so, the engine ended, and no
+// result imported.
+void TestEngineRun::cancelStopsTheCalculation()
+{
+    Calculation c;
+    c.standIn("echo 'window Диспекс'\nwhile read a; do case \"$a\" in\n"
+              "open) echo 'window Открытие файла'; echo 'control Открытие файла ОК enabled';;\n"
+              "'press Открытие файла ОК') echo 'closed Открытие файла';;\n"
+              "calc) echo 'window Основной расчет'; echo 'control Основной расчет OK enabled';;\n"
+              "'press Основной расчет OK') i=0; while [ $i -lt 100 ]; do echo \"progress $i\"; i=$((i+1)); sleep 0.2; done;;\n"
+              "esac; done\n");
+    calc::EngineRun run(c.paths, c.calc, 0);
+    bool heard = false;
+    run.progress = [&](int) { heard = true; };
+    run.cancelled = [&] { return heard; };
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!c.run(run));
+    QCOMPARE(run.error, QStringLiteral("Розрахунок перервано"));
+    QCOMPARE(c.steps, calc::runSteps().mid(0, 2));
+    QVERIFY2(t.elapsed() < 10000, "the run waited for the calculation");
+    QCOMPARE(db::Statement(c.calc.IBTransaction, QStringLiteral("select count(*) from RESULTS")).scalar().toInt(), 0);
 }
 
 // The window: its controls write the settings (a bad threshold warned of and written as 10, a
