@@ -24,42 +24,51 @@
 namespace aeris::batch {
 namespace {
 
-// The project and state a step of a run is asked for, and the state's calculation database
-// opened; the exit status of a refusal, 0 when it is open.
-int openCalculation(Context& ctx, const QStringList& a, reports::TDataModuleCalc& calc, int& state)
-{
-    const QString folder = QDir::cleanPath(QFileInfo(a[0]).absoluteFilePath());
-    state = 0;
-    for (int i = 1; i < a.size(); ++i) {
-        bool ok = false;
-        if (a[i] == QLatin1String("--state") && i + 1 < a.size()) state = a[++i].toInt(&ok);
-        if (!ok || state < 0 || state > obj::kMaxPerspectives) {
-            ctx.err << QStringLiteral("Помилка: номер стану (--state n) має бути від 0 до %1").arg(obj::kMaxPerspectives) << Qt::endl;
-            return 2;
+// A step of a run on the command line: the state's calculation database of the project named,
+// and the program's messages on the error stream.
+struct Calculation {
+    Context& ctx;
+    const MessagesTo messages;
+    ref::InfoSubstData subst;
+    reports::TDataModuleCalc calc;
+    int state = 0;
+
+    explicit Calculation(Context& c) : ctx(c), messages(c.err), calc(c.paths, subst) {}
+
+    // Reads the project and --state and opens the database; the exit status of a refusal, 0 when
+    // it is open.
+    int open(const QStringList& a)
+    {
+        const QString folder = QDir::cleanPath(QFileInfo(a[0]).absoluteFilePath());
+        for (int i = 1; i < a.size(); ++i) {
+            bool ok = false;
+            if (a[i] == QLatin1String("--state") && i + 1 < a.size()) state = a[++i].toInt(&ok);
+            if (!ok || state < 0 || state > obj::kMaxPerspectives) {
+                ctx.err << QStringLiteral("Помилка: номер стану (--state n) має бути від 0 до %1").arg(obj::kMaxPerspectives) << Qt::endl;
+                return 2;
+            }
         }
+        if (!isProjectFolder(folder)) {
+            ctx.err << QStringLiteral("Відкрити БД...: Вказана база не знайдена") << Qt::endl;
+            return 1;
+        }
+        ctx.paths.setProjectDir(folder);
+        const int s = state;
+        calc.selectedState = [s] { return s; };
+        if (!calc.OpenCalcDatabase(folder)) {
+            ctx.err << QStringLiteral("Помилка: база розсіювання не відкривається: ") << calc.openError() << Qt::endl;
+            return 1;
+        }
+        return 0;
     }
-    if (!isProjectFolder(folder)) {
-        ctx.err << QStringLiteral("Відкрити БД...: Вказана база не знайдена") << Qt::endl;
-        return 1;
-    }
-    ctx.paths.setProjectDir(folder);
-    const int s = state;
-    calc.selectedState = [s] { return s; };
-    if (!calc.OpenCalcDatabase(folder)) {
-        ctx.err << QStringLiteral("Помилка: база розсіювання не відкривається: ") << calc.openError() << Qt::endl;
-        return 1;
-    }
-    return 0;
-}
+};
 
 // Step 1 of a run: the engine's input set written from the state's calculation database.
 int cmdCalcInput(Context& ctx, const QStringList& a)
 {
-    const MessagesTo messages(ctx.err);
-    ref::InfoSubstData subst;
-    reports::TDataModuleCalc calc(ctx.paths, subst);
-    int state = 0;
-    if (const int refused = openCalculation(ctx, a, calc, state)) return refused;
+    Calculation c(ctx);
+    if (const int refused = c.open(a)) return refused;
+    reports::TDataModuleCalc& calc = c.calc;
     const QStringList unnamed = calc::substancesWithoutGdkPart(calc);
     if (!unnamed.isEmpty()) {
         ctx.err << QStringLiteral("Увага: речовини без коду ГДК не розрізняються у файлах розрахунку:\n") << unnamed.join(u'\n') << Qt::endl;
@@ -79,11 +88,10 @@ int cmdCalcInput(Context& ctx, const QStringList& a)
 // into the project's out folder.
 int cmdCalcResults(Context& ctx, const QStringList& a)
 {
-    const MessagesTo messages(ctx.err);
-    ref::InfoSubstData subst;
-    reports::TDataModuleCalc calc(ctx.paths, subst);
-    int state = 0;
-    if (const int refused = openCalculation(ctx, a, calc, state)) return refused;
+    Calculation c(ctx);
+    if (const int refused = c.open(a)) return refused;
+    reports::TDataModuleCalc& calc = c.calc;
+    const int state = c.state;
     try {
         const int rows = calc::ImportResults(ctx.paths, calc);
         ctx.out << QStringLiteral("Результатів: %1").arg(rows) << Qt::endl;
@@ -99,11 +107,10 @@ int cmdCalcResults(Context& ctx, const QStringList& a)
 // the engine's progress and notes, then the run's final message.
 int cmdCalc(Context& ctx, const QStringList& a)
 {
-    const MessagesTo messages(ctx.err);
-    ref::InfoSubstData subst;
-    reports::TDataModuleCalc calc(ctx.paths, subst);
-    int state = 0;
-    if (const int refused = openCalculation(ctx, a, calc, state)) return refused;
+    Calculation c(ctx);
+    if (const int refused = c.open(a)) return refused;
+    reports::TDataModuleCalc& calc = c.calc;
+    const int state = c.state;
     calc::EngineRun run(ctx.paths, calc, state);
     run.stepDone = [&ctx](int step) { ctx.out << QStringLiteral("+ ") << calc::runSteps().at(step) << Qt::endl; };
     int shown = -1;
