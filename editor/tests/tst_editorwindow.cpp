@@ -467,39 +467,32 @@ void TestEditorWindow::exportMenuTransfersTheInventory()
     w.exec(QStringLiteral("insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, EMISSRC_NAME) values (1, 1, 'Труба')"));
     w.form->logic().ReopenObjectData();
     auto item = [&](const char* name) { return w.form->PopupMenuExport->findChild<QAction*>(QLatin1String(name)); };
+    // The name of the source a report database holds.
+    auto sourceName = [](const QString& file) {
+        db::Connection c;
+        c.setDatabaseName(file);
+        c.setParams(db::standardConnectParams());
+        c.connect();
+        db::Transaction t(c);
+        t.start();
+        const QString name = db::Statement(t, QStringLiteral("select EMISSRC_NAME from EMISSION_SRC")).scalar().toString();
+        t.rollback();
+        c.disconnect();
+        return name;
+    };
     QVERIFY(!item("N6")->isEnabled());
     QVERIFY(item("N1")->isEnabled());
     // "ОВНС" goes the same way into the impact-assessment database.
     QVERIFY(item("N2")->isEnabled());
     item("N2")->trigger();
     QCOMPARE(w.ui.texts(), QStringList{QStringLiteral("Експорт завершено")});
-    {
-        db::Connection c;
-        c.setDatabaseName(ovns.file);
-        c.setParams(db::standardConnectParams());
-        c.connect();
-        db::Transaction t(c);
-        t.start();
-        QCOMPARE(db::Statement(t, QStringLiteral("select EMISSRC_NAME from EMISSION_SRC")).scalar().toString(), QStringLiteral("Труба"));
-        t.rollback();
-        c.disconnect();
-    }
+    QCOMPARE(sourceName(ovns.file), QStringLiteral("Труба"));
     w.ui.clear();
     item("N1")->trigger();
     QCOMPARE(w.ui.texts(), QStringList{QStringLiteral("Експорт завершено")});
     QCOMPARE(w.ui.messages[0].caption, QStringLiteral("Експорт"));
     QCOMPARE(w.ui.messages[0].icon, MsgIcon::Information);
-    {
-        db::Connection c;
-        c.setDatabaseName(inv.file);
-        c.setParams(db::standardConnectParams());
-        c.connect();
-        db::Transaction t(c);
-        t.start();
-        QCOMPARE(db::Statement(t, QStringLiteral("select EMISSRC_NAME from EMISSION_SRC")).scalar().toString(), QStringLiteral("Труба"));
-        t.rollback();
-        c.disconnect();
-    }
+    QCOMPARE(sourceName(inv.file), QStringLiteral("Труба"));
     // "(усі таблиці)": the three in turn, told once; "На розрахунок...": the dispersion one,
     // untold, and then the task.
     w.ui.clear();
