@@ -266,7 +266,7 @@ void TDataModuleCalc::applyResult(db::Transaction& tra, const db::RowChange& ch)
         return f ? values.at(size_t(f->index())) : QVariant();
     };
     auto remove = [&](const std::vector<QVariant>& values) {
-        db::Statement& st = cachedStatement(21, 3, tra, QStringLiteral("execute procedure PROC_RES_BD(?, ?, ?, ?)"));
+        db::Statement& st = applyStatement(*ch.dataset, 3, tra, QStringLiteral("execute procedure PROC_RES_BD(?, ?, ?, ?)"));
         st.setParam(0, m_site);
         st.setParam(1, qlonglong(m_subst));
         st.setParam(2, value(values, "X"));
@@ -283,7 +283,7 @@ void TDataModuleCalc::applyResult(db::Transaction& tra, const db::RowChange& ch)
         remove(*ch.oldValues);
     QStringList marks;
     for (size_t i = 0; i < std::size(kResultColumns); ++i) marks << QStringLiteral("?");
-    db::Statement& st = cachedStatement(21, 1, tra, QStringLiteral("execute procedure PROC_RES_BI(%1)").arg(marks.join(u',')));
+    db::Statement& st = applyStatement(*ch.dataset, 1, tra, QStringLiteral("execute procedure PROC_RES_BI(%1)").arg(marks.join(u',')));
     int p = 0;
     for (const char* name : kResultColumns) {
         const QString n = QString::fromLatin1(name);
@@ -348,11 +348,11 @@ void TDataModuleCalc::pickGroup(int row, TableGrid& grid)
 
 // ---- printing
 
-QString TDataModuleCalc::comment() const
+QString TDataModuleCalc::comment()
 {
     const QString site = QStringLiteral("Розрахунковий майданчик %1").arg(m_site);
     if (!CalcOpen) return site;
-    auto& tra = const_cast<db::Transaction&>(IBTransaction);
+    db::Transaction& tra = IBTransaction;
     db::Statement subst(tra, QStringLiteral("select SUBST_NAME from SUBSTANCES_C where SUBST_ID = ?"));
     subst.setParam(0, qlonglong(m_subst));
     subst.open();

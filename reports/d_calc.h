@@ -87,7 +87,7 @@ private:
     void applyResult(db::Transaction& tra, const db::RowChange& change);
     void pickGroup(int row, TableGrid& grid);
     db::Dataset& groupReference();
-    QString comment() const;
+    QString comment();
 
     int m_city = 0, m_site = 0, m_tab = 0;
     qint64 m_subst = 0;

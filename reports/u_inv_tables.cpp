@@ -247,7 +247,7 @@ void TDataModuleInv::applyP24(db::Transaction& tra, const db::RowChange& ch)
 {
     if (ch.kind == db::UpdateStatus::Modified && rowUnchanged(ch)) return;
     auto remove = [&](const std::vector<QVariant>& values) {
-        db::Statement& st = cachedStatement(24, 3, tra, QStringLiteral("execute procedure P24_BD(:PROD_ID, :PRODUCT_ID, :MATERIAL_ID, :SUBST_ID)"));
+        db::Statement& st = applyStatement(*ch.dataset, 3, tra, QStringLiteral("execute procedure P24_BD(:PROD_ID, :PRODUCT_ID, :MATERIAL_ID, :SUBST_ID)"));
         for (const char* k : kP24Keys) {
             const Field& f = ch.dataset->field(QString::fromLatin1(k));
             st.setParam(QString::fromLatin1(k), values.at(size_t(f.index())));
@@ -267,7 +267,7 @@ void TDataModuleInv::applyP24(db::Transaction& tra, const db::RowChange& ch)
             }
     QStringList marks;
     for (const char* name : kP24Params) marks << u':' + QString::fromLatin1(name);
-    db::Statement& st = cachedStatement(24, 1, tra, QStringLiteral("execute procedure P24_BI(%1)").arg(marks.join(QStringLiteral(", "))));
+    db::Statement& st = applyStatement(*ch.dataset, 1, tra, QStringLiteral("execute procedure P24_BI(%1)").arg(marks.join(QStringLiteral(", "))));
     for (const char* name : kP24Params) st.setParam(QString::fromLatin1(name), ch.newValue(QString::fromLatin1(name)));
     st.execute();
 }

@@ -84,11 +84,11 @@ void ReportTables::addTable(int number, db::Dataset& data, db::Dataset& print, c
     data.setName(n);
     print.setName(n + u'P');
     if (key) data.setUpdateTable(QString::fromLatin1(relation), keyFields(*key));
-    data.setApplyStep([this, number](db::Transaction& tra, const db::RowChange& ch) { applyTableRow(number, tra, ch); });
+    data.setApplyStep([this](db::Transaction& tra, const db::RowChange& ch) { applyTableRow(tra, ch); });
     // Prepared statements live while the dataset is open, and so never outlive the connection.
-    data.beforeClose = [this, number](db::Dataset&) {
+    data.beforeClose = [this](db::Dataset& ds) {
         for (auto it = m_applyCache.begin(); it != m_applyCache.end();)
-            it = it->first / 10 == number ? m_applyCache.erase(it) : std::next(it);
+            it = it->first.first == &ds ? m_applyCache.erase(it) : std::next(it);
     };
     Table t;
     t.number = number;
@@ -334,14 +334,14 @@ bool ReportTables::rowUnchanged(const db::RowChange& ch)
     return true;
 }
 
-db::Statement& ReportTables::applyStatement(int number, int kind, db::Transaction& tra, const QString& sql)
+db::Statement& ReportTables::applyStatement(const db::Dataset& ds, int kind, db::Transaction& tra, const QString& sql)
 {
-    std::unique_ptr<db::Statement>& st = m_applyCache[number * 10 + kind];
+    std::unique_ptr<db::Statement>& st = m_applyCache[{&ds, kind}];
     if (!st) st = std::make_unique<db::Statement>(tra, sql);
     return *st;
 }
 
-void ReportTables::applyTableRow(int number, db::Transaction& tra, const db::RowChange& ch)
+void ReportTables::applyTableRow(db::Transaction& tra, const db::RowChange& ch)
 {
     if (ch.kind == db::UpdateStatus::Modified && rowUnchanged(ch)) return;
     const db::Dataset& ds = *ch.dataset;
@@ -372,7 +372,7 @@ void ReportTables::applyTableRow(int number, db::Transaction& tra, const db::Row
         kind = 3;
         sql = QStringLiteral("delete from %1 where %2").arg(relation, where.join(QStringLiteral(" and ")));
     }
-    db::Statement& st = applyStatement(number, kind, tra, sql);
+    db::Statement& st = applyStatement(ds, kind, tra, sql);
     int p = 0;
     if (kind != 3)
         for (int i : cols) st.setParam(p++, ch.newValues->at(size_t(i)));

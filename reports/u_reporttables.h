@@ -202,25 +202,23 @@ private:
     db::KeyIndex& keyIndex(Table& t);
     void pickSubstance(int number, int codeCol, int nameCol, int row, TableGrid& grid);
     void pickSource(int number, int codeCol, int nameCol, int row, TableGrid& grid);
-    // Writing a table: rows a save posted unchanged are skipped; the statements are prepared
-    // once per opening of the dataset (dropped when it closes).
-    void applyTableRow(int number, db::Transaction& tra, const db::RowChange& change);
-    db::Statement& applyStatement(int number, int kind, db::Transaction& tra, const QString& sql);
+    // Writing a table: rows a save posted unchanged are skipped.
+    void applyTableRow(db::Transaction& tra, const db::RowChange& change);
 
     QString m_fileName;
     QString m_templateName;
     QString m_labelHead;
     std::span<const PickCell> m_picks;
     std::vector<Table> m_tables;
-    std::map<int, std::unique_ptr<db::Statement>> m_applyCache; // number × 10 + kind
+    // The statements a dataset writes through, by kind; prepared once per opening of the dataset
+    // and dropped when it closes (several tables may show one dataset).
+    std::map<std::pair<const db::Dataset*, int>, std::unique_ptr<db::Statement>> m_applyCache;
     int m_rowOrigin = -1;
     int m_rowSite = 1;
 
 protected:
-    db::Statement& cachedStatement(int number, int kind, db::Transaction& tra, const QString& sql)
-    {
-        return applyStatement(number, kind, tra, sql);
-    }
+    // The statement of `kind` the dataset writes through, prepared at its first use.
+    db::Statement& applyStatement(const db::Dataset& ds, int kind, db::Transaction& tra, const QString& sql);
     static bool rowUnchanged(const db::RowChange& ch);
     static bool sameValue(const QVariant& a, const QVariant& b);
 };

@@ -284,6 +284,16 @@ void TestCalcTables::resultsAreWrittenThroughTheProcedures()
     QCOMPARE(t.save(), TableGrid::SaveResult::Saved);
     QVERIFY2(t.ui.messages.isEmpty(), qPrintable(t.ui.texts().join(u'|')));
     QCOMPARE(t.rows(QStringLiteral("select X, Y, MG_M3 from RESULTS where TAB_ID = 0 order by X")), QStringList{"0/0/0.5"});
+    // Saved again after the database was closed and opened: the writing starts afresh.
+    QVERIFY(t.calc.CloseCalcDatabase());
+    t.show(21);
+    t.calc.SelectResultOption(2021, 1);
+    t.calc.Reload(21);
+    t.g.FillGrid();
+    t.g.setCell(2, t.row(0), QStringLiteral("0,75"));
+    QCOMPARE(t.save(), TableGrid::SaveResult::Saved);
+    QVERIFY2(t.ui.messages.isEmpty(), qPrintable(t.ui.texts().join(u'|')));
+    QCOMPARE(t.rows(QStringLiteral("select MG_M3 from RESULTS where TAB_ID = 0")), QStringList{"0.75"});
     // The point of largest concentration is untouched.
     QCOMPARE(t.rows(QStringLiteral("select count(*) from RESULTS where TAB_ID = 1")), QStringList{"1"});
 }
