@@ -14,5 +14,13 @@ void appException(const QString& message);
 // Runs one delivery of an event; whatever it throws goes to appException and the program
 // goes on (the result is then false).
 bool guardedNotify(const std::function<bool()>& deliver);
+// The same for an action of a window's control.
+inline void guarded(const std::function<void()>& action)
+{
+    guardedNotify([&] {
+        action();
+        return true;
+    });
+}
 
 } // namespace aeris

@@ -20,18 +20,6 @@
 #include <QVBoxLayout>
 
 namespace aeris::calc {
-namespace {
-
-void guarded(const std::function<void()>& f)
-{
-    guardedNotify([&] {
-        f();
-        return true;
-    });
-}
-
-} // namespace
-
 TFormCalcMap::TFormCalcMap(AppPaths& paths, reports::TDataModuleCalc& calc, QWidget* parent) : QWidget(parent), m_paths(paths), m_calc(calc)
 {
     setObjectName(QStringLiteral("FormCalcMap"));

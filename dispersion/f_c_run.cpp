@@ -100,19 +100,13 @@ TFormCalc::TFormCalc(AppPaths& paths, reports::TDataModuleCalc& calc, QWidget* p
     ButtonCancel = new QPushButton(QStringLiteral("Перервати"), this);
     layout->addWidget(ButtonCancel, 0, Qt::AlignLeft);
 
-    auto guard = [](const std::function<void()>& f) {
-        guardedNotify([&] {
-            f();
-            return true;
-        });
-    };
-    connect(Button1, &QPushButton::clicked, this, [this, guard] { guard([this] { Button1Click(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { m_cancel = true; });
     for (QCheckBox* b : {CheckBoxAdapt, CheckBoxReason, CheckBoxMark, CheckBoxSZZ, CheckBoxDetail})
-        connect(b, &QCheckBox::clicked, this, [this, guard] { guard([this] { writeSettings(); }); });
+        connect(b, &QCheckBox::clicked, this, [this] { guarded([this] { writeSettings(); }); });
     for (QRadioButton* b : {RadioMouthEther, RadioMouthOnd, RadioMapRaster, RadioMapVector})
-        connect(b, &QRadioButton::clicked, this, [this, guard] { guard([this] { writeSettings(); }); });
-    connect(EditReason, &QLineEdit::editingFinished, this, [this, guard] { guard([this] { writeSettings(); }); });
+        connect(b, &QRadioButton::clicked, this, [this] { guarded([this] { writeSettings(); }); });
+    connect(EditReason, &QLineEdit::editingFinished, this, [this] { guarded([this] { writeSettings(); }); });
     startPage();
 }
 

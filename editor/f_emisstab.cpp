@@ -35,14 +35,6 @@ namespace {
 
 using editor::Grid;
 
-void guarded(const std::function<void()>& f)
-{
-    guardedNotify([&] {
-        f();
-        return true;
-    });
-}
-
 // Column 2 of the source grid draws the source's shape instead of its letter.
 class SourceTypeDelegate : public QStyledItemDelegate {
 public:

@@ -16,18 +16,6 @@
 #include <QVBoxLayout>
 
 namespace aeris {
-namespace {
-
-void run(const std::function<void()>& f)
-{
-    guardedNotify([&] {
-        f();
-        return true;
-    });
-}
-
-} // namespace
-
 TFormTab::TFormTab(obj::TDataModuleObj& dm, TFormSelSubst& selSubst, TFormSelPro& selPro, QWidget* parent)
     : QWidget(parent), m_dm(dm), m_selSubst(selSubst), m_selPro(selPro)
 {
@@ -70,10 +58,10 @@ TFormTab::TFormTab(obj::TDataModuleObj& dm, TFormSelSubst& selSubst, TFormSelPro
     }
     DBGridPro->setPickFields({QStringLiteral("PROD_ID"), QStringLiteral("PROD_NAME")});
     DBGridSubst->setPickFields({QStringLiteral("SUBST_ID"), QStringLiteral("SUBST_NAME")});
-    connect(DBGridPro, &DataGrid::cellClicked, this, [this] { run([this] { productionClicked(); }); });
-    connect(DBGridSubst, &DataGrid::cellClicked, this, [this] { run([this] { substanceClicked(); }); });
-    connect(DBGridPro, &DataGrid::rowDoubleClicked, this, [this] { run([this] { productionDoubleClicked(); }); });
-    connect(DBGridSubst, &DataGrid::rowDoubleClicked, this, [this] { run([this] { substanceDoubleClicked(); }); });
+    connect(DBGridPro, &DataGrid::cellClicked, this, [this] { guarded([this] { productionClicked(); }); });
+    connect(DBGridSubst, &DataGrid::cellClicked, this, [this] { guarded([this] { substanceClicked(); }); });
+    connect(DBGridPro, &DataGrid::rowDoubleClicked, this, [this] { guarded([this] { productionDoubleClicked(); }); });
+    connect(DBGridSubst, &DataGrid::rowDoubleClicked, this, [this] { guarded([this] { substanceDoubleClicked(); }); });
     rebind();
 }
 

@@ -170,14 +170,6 @@ private:
     }
 };
 
-void guarded(const std::function<void()>& f)
-{
-    guardedNotify([&] {
-        f();
-        return true;
-    });
-}
-
 } // namespace
 
 TFormTable::TFormTable(QWidget* parent) : QWidget(parent)

@@ -14,18 +14,6 @@
 #include <QVBoxLayout>
 
 namespace aeris::reports {
-namespace {
-
-void guarded(const std::function<void()>& f)
-{
-    guardedNotify([&] {
-        f();
-        return true;
-    });
-}
-
-} // namespace
-
 RecordPage::RecordPage(db::Dataset& ds, int kind, const QString& head, const QString& title, QWidget* parent)
     : QWidget(parent), m_ds(ds), m_kind(kind)
 {
