@@ -95,10 +95,8 @@ void TDataModuleCalc::setupDatasets()
     IBQueryComment.setName(QStringLiteral("IBQueryComment"));
     IBQueryComment.setTransaction(&IBTransaction);
     IBQueryComment.setSql(QStringLiteral("select CITY_ID from TASK_C"));
-    db::Field& comments = IBQueryComment.addCalculatedField(QStringLiteral("_COMMENTS"), db::FieldType::Text, 255);
-    comments.setDisplayLabel(QStringLiteral("КОМЕНТАР"));
-    db::Field& tab = IBQueryComment.addCalculatedField(QStringLiteral("_TAB"), db::FieldType::Integer);
-    tab.setDisplayLabel(QStringLiteral("-"));
+    IBQueryComment.addCalculatedField(QStringLiteral("_COMMENTS"), db::FieldType::Text, 255);
+    IBQueryComment.addCalculatedField(QStringLiteral("_TAB"), db::FieldType::Integer);
     IBQueryComment.onCalcFields = [this](db::Dataset& d) { d[QStringLiteral("_COMMENTS")].setValue(comment()); };
 
     IBQuerySelGr.setName(QStringLiteral("IBQuerySelGr"));
@@ -376,12 +374,8 @@ void TDataModuleCalc::PrintTable(int number)
     setResultParams();
     preparePrintColumns(IBQueryResP, *form);
     IBQueryResP.close();
-    IBQueryComment.close();
-    IBQueryComment.open();
-    IBQueryComment.setTag(0);
-    for (int i = 0; i < IBQueryComment.fieldCount(); ++i) IBQueryComment.field(i).setTag(0);
-    IBQueryComment[QStringLiteral("_COMMENTS")].setTag(1);
-    IBQueryComment[QStringLiteral("_TAB")].setTag(-1);
+    // The caption, then the results' table where the form's "-" stands.
+    preparePlaceholders(IBQueryComment, {{QStringLiteral("_COMMENTS"), QStringLiteral("КОМЕНТАР")}, {QStringLiteral("_TAB"), QStringLiteral("-"), -1}});
     produceDocument({&IBQueryComment, &IBQueryResP}, QString::fromLatin1(form->templ));
 }
 

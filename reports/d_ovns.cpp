@@ -89,37 +89,6 @@ const std::pair<const char*, const char*> kMeteoFields[] = {
 
 const QString kDash = QStringLiteral("-");
 
-// A placeholder of a field-mode form: a value (tag 1) or a section filled from slot n (tag −n).
-struct Placeholder {
-    QString field;
-    QString label;
-    int tag = 1;
-};
-
-// The fields of a field-mode dataset in the order the form shows them, with their placeholders.
-void preparePlaceholders(db::Dataset& ds, const std::vector<Placeholder>& fields)
-{
-    QStringList order;
-    for (const Placeholder& p : fields) order << p.field;
-    ds.close();
-    ds.setFieldOrder(order);
-    ds.open();
-    ds.setTag(0);
-    for (int i = 0; i < ds.fieldCount(); ++i) ds.field(i).setTag(0);
-    for (const Placeholder& p : fields) {
-        db::Field& f = ds.field(p.field);
-        f.setTag(p.tag);
-        f.setDisplayLabel(p.label);
-    }
-}
-
-std::vector<Placeholder> placeholders(std::span<const std::pair<const char*, const char*>> fields)
-{
-    std::vector<Placeholder> out;
-    for (const auto& [field, label] : fields) out.push_back({QString::fromLatin1(field), QString::fromUtf8(label)});
-    return out;
-}
-
 } // namespace
 
 TDataModuleOvns::TDataModuleOvns(AppPaths& paths, ref::ReferenceData& substRef, QObject* parent)

@@ -17,18 +17,7 @@ const std::pair<const char*, const char*> kTitleFields[] = {
 void TDataModuleInv::PrintTitle()
 {
     if (!InventoryOpen) return;
-    IBQueryTitlep.close();
-    QStringList order;
-    for (const auto& [field, label] : kTitleFields) order << QString::fromLatin1(field);
-    IBQueryTitlep.setFieldOrder(order);
-    IBQueryTitlep.open();
-    IBQueryTitlep.setTag(0);
-    for (int i = 0; i < IBQueryTitlep.fieldCount(); ++i) IBQueryTitlep.field(i).setTag(0);
-    for (const auto& [field, label] : kTitleFields) {
-        db::Field& f = IBQueryTitlep.field(QString::fromLatin1(field));
-        f.setTag(1);
-        f.setDisplayLabel(QString::fromUtf8(label));
-    }
+    preparePlaceholders(IBQueryTitlep, placeholders(kTitleFields));
     produceDocument({&IBQueryTitlep}, QStringLiteral("inv_title"));
 }
 

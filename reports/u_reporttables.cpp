@@ -41,6 +41,13 @@ std::vector<PrintColumn> joined(std::initializer_list<std::vector<PrintColumn>> 
     return out;
 }
 
+std::vector<Placeholder> placeholders(std::span<const std::pair<const char*, const char*>> fields)
+{
+    std::vector<Placeholder> out;
+    for (const auto& [field, label] : fields) out.push_back({QString::fromLatin1(field), QString::fromUtf8(label)});
+    return out;
+}
+
 int indexOfTable(std::span<const int> numbers, int number)
 {
     const auto it = std::find(numbers.begin(), numbers.end(), number);
@@ -468,6 +475,22 @@ void ReportTables::preparePrintColumns(db::Dataset& ds, const PrintForm& form)
         ds.field(QString::fromLatin1(c.field)).setTag(ds.field(QString::fromLatin1(c.groupKey)).index() + 1);
     // The site is printed in no column; its rows begin groups of their own.
     if (db::Field* site = ds.findField(QStringLiteral("SITE_ID")); site && site->tag() == 0) site->setTag(-1);
+}
+
+void ReportTables::preparePlaceholders(db::Dataset& ds, const std::vector<Placeholder>& fields)
+{
+    QStringList order;
+    for (const Placeholder& p : fields) order << p.field;
+    ds.close();
+    ds.setFieldOrder(order);
+    ds.open();
+    ds.setTag(0);
+    for (int i = 0; i < ds.fieldCount(); ++i) ds.field(i).setTag(0);
+    for (const Placeholder& p : fields) {
+        db::Field& f = ds.field(p.field);
+        f.setTag(p.tag);
+        f.setDisplayLabel(p.label);
+    }
 }
 
 bool ReportTables::produceDocument(std::initializer_list<db::Dataset*> sources, const QString& templ)

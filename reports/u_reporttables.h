@@ -98,6 +98,15 @@ struct PrintForm {
 std::vector<PrintColumn> groupedBy(std::initializer_list<const char*> fields, const char* key);
 std::vector<PrintColumn> joined(std::initializer_list<std::vector<PrintColumn>> parts);
 
+// A placeholder of a field-mode form: a value (tag 1) or a section filled from slot n (tag −n).
+struct Placeholder {
+    QString field;
+    QString label;
+    int tag = 1;
+};
+// Fields and their placeholders, from pairs of a field's name and its label.
+std::vector<Placeholder> placeholders(std::span<const std::pair<const char*, const char*>> fields);
+
 // The place of a table number in a module's list of numbers, or -1.
 int indexOfTable(std::span<const int> numbers, int number);
 
@@ -193,6 +202,9 @@ protected:
     // The printed columns stand first, in the order of the form's cells, each tagged with the
     // position of the field that groups it.
     static void preparePrintColumns(db::Dataset& ds, const PrintForm& form);
+    // A field-mode dataset: the fields named stand first, in the order the form shows them,
+    // each with its placeholder; the others are not printed.
+    static void preparePlaceholders(db::Dataset& ds, const std::vector<Placeholder>& fields);
 
     AppPaths& m_paths;
     ref::ReferenceData& m_substRef;
