@@ -46,15 +46,16 @@ std::optional<double> number(const dbf::TDBF& file, int field, int record)
 QVariant value(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
 QVariant integer(const std::optional<double>& v) { return v ? QVariant(qlonglong(std::trunc(*v))) : QVariant(); }
 
-// The task's substances by the sanitary part the engine names them by.
-QHash<qlonglong, qlonglong> substancesByGdkPart(reports::TDataModuleCalc& calc)
+// The task's substances (code and name) by the sanitary part the engine names them by; the first
+// of a part where two share it.
+QHash<qlonglong, std::pair<qlonglong, QString>> substancesByGdkPart(reports::TDataModuleCalc& calc)
 {
-    QHash<qlonglong, qlonglong> out;
-    db::Statement st(calc.IBTransaction, QStringLiteral("select SUBST_ID from SUBSTANCES_C order by SUBST_ID"));
+    QHash<qlonglong, std::pair<qlonglong, QString>> out;
+    db::Statement st(calc.IBTransaction, QStringLiteral("select SUBST_ID, SUBST_NAME from SUBSTANCES_C order by SUBST_ID"));
     st.open();
     while (st.fetch()) {
         const qlonglong id = st.value(0).toLongLong();
-        if (!out.contains(id % 100000)) out.insert(id % 100000, id);
+        if (!out.contains(id % 100000)) out.insert(id % 100000, {id, st.value(1).toString()});
     }
     return out;
 }
@@ -76,7 +77,7 @@ int ImportResults(AppPaths& paths, reports::TDataModuleCalc& calc)
         file.Close();
         throw Error(QStringLiteral("Розрахунок не дав результатів: файл результатів порожній"));
     }
-    const QHash<qlonglong, qlonglong> byGdk = substancesByGdkPart(calc);
+    const QHash<qlonglong, std::pair<qlonglong, QString>> byGdk = substancesByGdkPart(calc);
     // A separate point belongs to the site the task gives it, not to the grid read before it.
     QHash<QPair<qint64, qint64>, QVariant> pointSites;
     {
@@ -100,7 +101,8 @@ int ImportResults(AppPaths& paths, reports::TDataModuleCalc& calc)
         const auto code = number(file, kCode, rec);
         if (!code) throw Error(QStringLiteral("Файл результатів: запис %1 без коду речовини").arg(rec));
         const qlonglong c = qlonglong(std::trunc(*code));
-        r.subst = byGdk.value(c, c); // not a substance of the task: a summation group
+        const auto found = byGdk.constFind(c);
+        r.subst = found == byGdk.constEnd() ? c : found->first; // not a substance of the task: a summation group
         auto x = number(file, kX, rec);
         if (!x) x = number(file, kAltX, rec);
         auto y = number(file, kY, rec);
@@ -154,15 +156,7 @@ QStringList PublishMaps(AppPaths& paths, reports::TDataModuleCalc& calc, int sta
     const QDir exchange(exchangeFolder(paths));
     const QDir out(QDir(paths.projectDir()).filePath(QStringLiteral("out")));
     QStringList published;
-    QHash<qlonglong, std::pair<qlonglong, QString>> substances;
-    {
-        db::Statement st(calc.IBTransaction, QStringLiteral("select SUBST_ID, SUBST_NAME from SUBSTANCES_C order by SUBST_ID"));
-        st.open();
-        while (st.fetch()) {
-            const qlonglong id = st.value(0).toLongLong();
-            if (!substances.contains(id % 100000)) substances.insert(id % 100000, {id, st.value(1).toString()});
-        }
-    }
+    const QHash<qlonglong, std::pair<qlonglong, QString>> substances = substancesByGdkPart(calc);
     QSet<qlonglong> groups;
     {
         db::Statement st(calc.IBTransaction, QStringLiteral("select GROUP_ID from GROUP_SUM"));
