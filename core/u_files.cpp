@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <filesystem>
 
 namespace aeris::files {
 
@@ -42,6 +43,14 @@ void writeFileAtomically(const QString& path, const QByteArray& data)
         throw IoError(QStringLiteral("Не вдалося записати файл %1: %2").arg(path, f.errorString()));
     if (f.write(data) != data.size() || !f.commit())
         throw IoError(QStringLiteral("Не вдалося записати файл %1: %2").arg(path, f.errorString()));
+}
+
+void replaceFile(const QString& temp, const QString& path)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(temp.toStdU16String()), std::filesystem::path(path.toStdU16String()), ec);
+    if (ec)
+        throw IoError(QStringLiteral("Не вдалося записати файл %1: %2").arg(path, QString::fromLocal8Bit(ec.message())));
 }
 
 bool copyIfAbsent(const QString& from, const QString& to)

@@ -21,6 +21,10 @@ bool existsNoCase(const QString& base, const QString& relativeName);
 // Writes `data` into a temporary file beside `path` and renames it over `path`. Throws IoError.
 void writeFileAtomically(const QString& path, const QByteArray& data);
 
+// Renames the finished file `temp` over `path` in one step (an existing `path` is replaced, never
+// left half-written or missing). Throws IoError.
+void replaceFile(const QString& temp, const QString& path);
+
 // Copies `from` to `to` unless `to` exists already (true when `to` exists afterwards).
 // The copy is written under a temporary name first, so a failed copy leaves nothing behind.
 bool copyIfAbsent(const QString& from, const QString& to);

@@ -269,6 +269,18 @@ QString TDBF::GetFieldData(int number) const
     }
 }
 
+QString fieldText(const QVariant& v, const FieldInfo& f)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    if (f.type == 'N' || f.type == 'F') {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok) return v.toString();
+        return QString::number(d, 'f', f.decimals);
+    }
+    return v.toString();
+}
+
 void TDBF::SetFieldData(int number, const QString& value)
 {
     if (number < 1 || number > FieldCount()) throw ED(QStringLiteral("SetFieldData: Неверный номер поля: ") + numberText(number));

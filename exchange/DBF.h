@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QFile>
 #include <QString>
+#include <QVariant>
 #include <vector>
 
 namespace aeris::dbf {
@@ -26,6 +27,11 @@ struct FieldInfo {
     int length;
     int decimals;
 };
+
+// A database value as the field holds it: a number with the field's decimals (SetFieldData
+// refuses a text longer than the field before it would round it), any other value as its text;
+// empty for null. A value that is not a number is given as it is, for the field to refuse.
+QString fieldText(const QVariant& value, const FieldInfo& field);
 
 class TDBF {
 public:

@@ -67,20 +67,6 @@ const std::vector<InputFile>& inputFiles()
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-// A value as its field holds it: a number with the field's decimals (the DBF layer refuses a
-// text longer than the field before it would round it), a text as it is; empty for null.
-QString rendered(const QVariant& v, const dbf::FieldInfo& f)
-{
-    if (isNull(v)) return {};
-    if (f.type == 'N' || f.type == 'F') {
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok) return v.toString(); // refused by the field in its own words
-        return QString::number(d, 'f', f.decimals);
-    }
-    return v.toString();
-}
-
 } // namespace
 
 QString engineFolder(AppPaths& paths) { return paths.programFile(QStringLiteral("utils")); }
@@ -140,7 +126,7 @@ void WriteEngineInput(AppPaths& paths, reports::TDataModuleCalc& calc)
                 const FieldFrom& f = in.fields[i];
                 QVariant v = f.take == Take::Sequence ? QVariant(r + 1) : ds.valueAt(r, columns[i]);
                 if (f.take == Take::GdkPart) v = isNull(v) ? 0 : QVariant(v.toLongLong() % 100000);
-                dbf.SetFieldData(f.field, rendered(v, dbf.fieldInfo(f.field)));
+                dbf.SetFieldData(f.field, dbf::fieldText(v, dbf.fieldInfo(f.field)));
             }
             dbf.Post();
         }
