@@ -96,6 +96,17 @@ int cmdReference(Context& ctx, const QStringList& a)
     return 0;
 }
 
+} // namespace
+
+void printObjectCounts(Context& ctx, obj::TDataModuleObj& dm)
+{
+    for (const QString& t : {obj::kProdSites, obj::kProductions, obj::kSubstances, obj::kEmissionSrc, obj::kEvolvingSrc,
+                             obj::kGou, obj::kEmissionData, obj::kEvolvingData, obj::kGouData})
+        ctx.out << t << u'\t' << db::Statement(dm.IBTransaction, QStringLiteral("select count(*) from ") + t).scalar().toInt() << Qt::endl;
+}
+
+namespace {
+
 int cmdState(Context& ctx, const QStringList& a)
 {
     const QString folder = absolute(a[0]);
@@ -120,9 +131,7 @@ int cmdState(Context& ctx, const QStringList& a)
         ctx.err << QStringLiteral("Помилка: стан %1 не відкрито: ").arg(state) << line << Qt::endl;
         return 1;
     }
-    for (const QString& t : {obj::kProdSites, obj::kProductions, obj::kSubstances, obj::kEmissionSrc, obj::kEvolvingSrc,
-                             obj::kGou, obj::kEmissionData, obj::kEvolvingData, obj::kGouData})
-        ctx.out << t << u'\t' << db::Statement(dm.IBTransaction, QStringLiteral("select count(*) from ") + t).scalar().toInt() << Qt::endl;
+    printObjectCounts(ctx, dm);
     dm.CloseState();
     return 0;
 }
@@ -195,7 +204,7 @@ const std::vector<Command>& commands()
         {QStringLiteral("dbf"), QStringLiteral("<файл.dbf>"),
          QStringLiteral("поля файлу DBF (назва, тип, довжина, десяткові знаки), кодова сторінка і всі записи"), 1, cmdDbf},
         };
-        for (auto group : {transferCommands, tableCommands, calcCommands})
+        for (auto group : {transferCommands, tableCommands, calcCommands, dbfSetCommands})
             for (Command& c : group()) all.push_back(std::move(c));
         return all;
     }();

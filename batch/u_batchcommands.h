@@ -11,7 +11,10 @@
 
 namespace aeris {
 class AppPaths;
+namespace obj {
+class TDataModuleObj;
 }
+} // namespace aeris
 
 namespace aeris::batch {
 
@@ -34,6 +37,9 @@ const std::vector<Command>& commands();
 std::vector<Command> transferCommands(); // u_batch_transfer.cpp
 std::vector<Command> tableCommands();    // u_batch_tables.cpp
 std::vector<Command> calcCommands();     // u_batch_calc.cpp
+std::vector<Command> dbfSetCommands();   // u_batch_dbfset.cpp
+// The row counts of the object's nine tables in the open state, one "TABLE<tab>n" line each.
+void printObjectCounts(Context& ctx, obj::TDataModuleObj& dm);
 QString usage();
 // Runs "<command> <args...>"; prints the usage for an unknown command or wrong arguments.
 int run(Context& ctx, const QStringList& args);

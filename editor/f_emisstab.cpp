@@ -160,7 +160,7 @@ TFormEmissTab::TFormEmissTab(ProjectSession& project, obj::TDataModuleObj& dm, T
     PopupMenuImport = new QMenu(this);
     QAction* n11 = PopupMenuImport->addAction(QStringLiteral("БД АРМ-АЕР..."));
     n11->setObjectName(QStringLiteral("N11"));
-    n11->setEnabled(false); // the DBF set import is not part of the program yet
+    connect(n11, &QAction::triggered, this, [this] { guarded([this] { m_logic.importDbfSet(); }); });
     QAction* n21 = PopupMenuImport->addAction(QStringLiteral("БД \"Аеріс\"..."));
     n21->setObjectName(QStringLiteral("N21"));
     n21->setEnabled(false);
@@ -179,11 +179,10 @@ TFormEmissTab::TFormEmissTab(ProjectSession& project, obj::TDataModuleObj& dm, T
         }
         QAction* a = PopupMenuExport->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(name));
-        // "до БД \"Квота\"" comes with the DBF set.
         const int kind = qstrcmp(name, "N1") == 0 ? 1 : qstrcmp(name, "N2") == 0 ? 2 : qstrcmp(name, "N3") == 0 ? 3 : 0;
-        a->setEnabled(kind != 0 || qstrcmp(name, "N5") == 0);
         if (kind) connect(a, &QAction::triggered, this, [this, kind] { guarded([this, kind] { m_logic.exportToReports(kind); }); });
         else if (qstrcmp(name, "N5") == 0) connect(a, &QAction::triggered, this, [this] { guarded([this] { m_logic.exportToAllReports(); }); });
+        else connect(a, &QAction::triggered, this, [this] { guarded([this] { m_logic.exportDbfSet(); }); });
     }
     auto popup = [this](QToolButton* b, QMenu* m) { m->popup(b->mapToGlobal(QPoint(b->width(), b->height()))); };
     connect(SpeedButtonImport, &QToolButton::clicked, this, [=] { popup(SpeedButtonImport, PopupMenuImport); });

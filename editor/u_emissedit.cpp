@@ -1,5 +1,6 @@
 #include "u_emissedit.h"
 
+#include "d_imp_arm.h"
 #include "d_obj.h"
 #include "u_error.h"
 #include "u_fbclient.h"
@@ -9,6 +10,7 @@
 #include "u_project.h"
 #include "u_seams.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -76,6 +78,100 @@ bool EmissionEditor::exportToAllReports()
     for (int kind : {1, 2, 3})
         if (!m_dm.ExportToReportDatabase(kind)) return false;
     showMessage(QStringLiteral("Експорт завершено"), QStringLiteral("Експорт"), MsgIcon::Information);
+    return true;
+}
+
+bool EmissionEditor::exportDbfSet()
+{
+    if (!m_dm.StateOpen) {
+        showMessage(QStringLiteral("Дані об'єкта не відкрито"), QStringLiteral("Помилка"), MsgIcon::Error);
+        return false;
+    }
+    // The set is made of what the user sees: a save that fails (it has told why) stops it.
+    for (db::Dataset* ds : m_dm.editableDatasets())
+        if (!m_dm.SaveDataset(*ds)) return false;
+    const QString folder = files::resolve(m_project.projectPath(), QStringLiteral("kvota.dat"));
+    arm::ExportOutcome out;
+    try {
+        files::makePath(folder);
+        out = m_dm.ExportDbfSet(folder);
+    } catch (const Error& e) {
+        out.errors << e.message();
+    }
+    const QString text = QStringLiteral("Для завершення експорту слід відкрити БД у Квоті6Х+: \r\n") + QDir::toNativeSeparators(folder) +
+                         QStringLiteral("\r\n");
+    if (out.ok()) {
+        showMessage(text + QStringLiteral("Експорт завершено успішно"), QStringLiteral("Експорт завершено"), MsgIcon::Information);
+        return true;
+    }
+    showMessage(text + QStringLiteral("В процесі експорту виникли деякі помилки: \r\n") + out.text(), QStringLiteral("Експорт"),
+                MsgIcon::Error);
+    return false;
+}
+
+bool EmissionEditor::importDbfSet()
+{
+    const QString file = seams().fileDialogs->openFile(QStringLiteral("Вкажіть місцезнаходження БД АРМ-АЕР (файл CITY.DBF)"),
+                                                       m_project.projectPath(), QStringLiteral("БД АРМ-АЕР (city.dbf CITY.DBF *.DBF *.dbf)"));
+    if (file.isEmpty()) return false;
+    return importDbfSetFrom(QFileInfo(file).absolutePath());
+}
+
+bool EmissionEditor::hasUnsavedEdits()
+{
+    for (db::Dataset* ds : m_dm.editableDatasets())
+        if (ds->active() && ((ds->editing() && ds->modified()) || ds->updatesPending())) return true;
+    return false;
+}
+
+bool EmissionEditor::importDbfSetFrom(const QString& folder)
+{
+    const QString shown = QDir::toNativeSeparators(QDir(folder).absolutePath() + u'/');
+    if (!arm::hasCityFile(folder)) {
+        showMessage(QStringLiteral("Файл ") + shown + QStringLiteral("city.dbf") + QStringLiteral(" не знайдено"), QStringLiteral("Помилка"),
+                    MsgIcon::Error);
+        return false;
+    }
+    if (!askYesNo(QStringLiteral("Дані існуючого стану об'єкта (джерела, ГОУ, викиди, речовини, виробництва і проммайданчики) "
+                                 "буде замінено даними БД АРМ-АЕР з каталогу %1. Продовжити?")
+                      .arg(QDir::toNativeSeparators(QDir(folder).absolutePath())),
+                  QStringLiteral("Увага")))
+        return false;
+    if (m_dm.StateOpen && hasUnsavedEdits()) {
+        const Answer a = seams().messages->show(QStringLiteral("Зміни в даних об'єкта ще не збережено. Зберегти їх перед імпортом?"),
+                                                QStringLiteral("Увага"), MsgIcon::Question, BtnYes | BtnNo | BtnCancel);
+        if (a != Answer::Yes && a != Answer::No) return false;
+        for (db::Dataset* ds : m_dm.editableDatasets()) {
+            if (a == Answer::Yes) {
+                if (!m_dm.SaveDataset(*ds)) return false; // it has told why; nothing is imported
+            } else if (ds->active()) {
+                if (ds->editing()) ds->cancel();
+                ds->cancelUpdates();
+            }
+        }
+    }
+    QHash<qint64, qint64> byGdkCode;
+    try {
+        byGdkCode = m_dm.substancesByGdkCode();
+    } catch (const Error& e) {
+        showMessage(QStringLiteral("Помилка при підготовці до імпорту даних: ") + e.message(), QStringLiteral("Помилка"), MsgIcon::Error);
+        return false;
+    }
+    const QString database = files::findNoCase(files::resolve(m_project.projectPath(), obj::kProjectDataDir), obj::stateFileName(0));
+    CloseObjectData();
+    QString failure;
+    {
+        arm::TFormImportArm import(folder);
+        import.setSubstanceReference(std::move(byGdkCode));
+        failure = import.Import(database);
+    }
+    // The imported object is what the editor shows next; after a failure the state it showed.
+    if (failure.isEmpty()) m_project.setSelectedState(0);
+    ReopenObjectData();
+    if (!failure.isEmpty()) {
+        showMessage(failure, QStringLiteral("Помилка"), MsgIcon::Error);
+        return false;
+    }
     return true;
 }
 

@@ -49,6 +49,19 @@ public:
     bool exportToReports(int kind);
     // "(усі таблиці)": kinds 1, 2 and 3 in turn, stopping at the first that fails.
     bool exportToAllReports();
+    // "до БД \"Квота\" ...": the edits saved, the open state written as the permit-norm
+    // program's DBF set into <project>/kvota.dat, and one message saying how it went. False when
+    // anything was not written.
+    bool exportDbfSet();
+    // "БД АРМ-АЕР...": the folder of the DBF set is where the city.dbf the user picks lies.
+    bool importDbfSet();
+    // The DBF set in `folder` replaces the existing state's data, after the user's Yes and after
+    // the unsaved edits are saved or dropped as the user says; the editor then shows the
+    // existing state. False when nothing was imported (the object is then as it was).
+    bool importDbfSetFrom(const QString& folder);
+    // Edits on screen that are not in the database yet.
+    bool hasUnsavedEdits();
+
     // "На розрахунок...": the dispersion transfer without the message, then the task.
     bool goToCalculation();
     // Where the main window opens the calculation's task.

@@ -156,7 +156,12 @@ bool withoutCode(const FileStep& file, const Row& row)
     return false;
 }
 
-QString tempName(const QString& path) { return path + QStringLiteral(".part"); }
+// Beside the file, with its extension (the DBF layer opens nothing else).
+QString tempName(const QString& path)
+{
+    const QFileInfo f(path);
+    return f.dir().filePath(u'~' + f.fileName());
+}
 
 // The file written under its temporary name; the caller renames it or removes it.
 void writeFile(db::Transaction& tra, const FileStep& file, const QString& from, const QString& temp)

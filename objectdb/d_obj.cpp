@@ -277,6 +277,27 @@ db::Dataset& TDataModuleObj::substanceReference()
     return IBQuerySelSubstAll;
 }
 
+arm::ExportOutcome TDataModuleObj::ExportDbfSet(const QString& folder)
+{
+    if (!StateOpen) throw Error(QStringLiteral("Дані об'єкта не відкрито"));
+    return arm::ExportDbfSet(IBTransaction, m_paths.utilsDir(), folder);
+}
+
+QHash<qint64, qint64> TDataModuleObj::substancesByGdkCode()
+{
+    db::Dataset& ref = substanceReference();
+    const int gdk = ref[QStringLiteral("SUBST_GDK_ID")].index();
+    const int id = ref[QStringLiteral("SUBST_ID")].index();
+    QHash<qint64, qint64> out;
+    out.reserve(ref.recordCount());
+    for (int r = 0; r < ref.recordCount(); ++r) {
+        const QVariant code = ref.valueAt(r, gdk);
+        if (code.isNull() || !code.isValid() || out.contains(code.toLongLong())) continue; // the first row wins
+        out.insert(code.toLongLong(), ref.valueAt(r, id).toLongLong());
+    }
+    return out;
+}
+
 db::Dataset& TDataModuleObj::productionReference()
 {
     m_prodRef.ensureConnected(infoFile());

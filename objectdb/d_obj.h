@@ -4,8 +4,10 @@
 // the display and entry conversions, and the saving of edits with its messages.
 
 #include "u_dataset.h"
+#include "u_exp_arm.h"
 #include "u_fbclient.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <functional>
@@ -84,6 +86,13 @@ public:
     // database: saves the unsaved edits first, and on any failure tells it (naming the table),
     // leaves the report database as it was and returns false.
     bool ExportToReportDatabase(int kind);
+
+    // "до БД \"Квота\"": the open state as it is in its database (the caller saves the edits
+    // first) written as the permit-norm program's DBF set into `folder`, from the templates in
+    // the program's utils.
+    arm::ExportOutcome ExportDbfSet(const QString& folder);
+    // The substance reference as SUBST_GDK_ID → SUBST_ID: how a code of an outside set is read.
+    QHash<qint64, qint64> substancesByGdkCode();
 
     // The nine editable datasets, masters first.
     std::vector<db::Dataset*> editableDatasets();

@@ -480,7 +480,7 @@ void TestEditorWindow::exportMenuTransfersTheInventory()
         c.disconnect();
         return name;
     };
-    QVERIFY(!item("N6")->isEnabled());
+    QVERIFY(item("N6")->isEnabled());
     QVERIFY(item("N1")->isEnabled());
     // "ОВНС" goes the same way into the impact-assessment database.
     QVERIFY(item("N2")->isEnabled());

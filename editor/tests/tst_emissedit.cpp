@@ -71,6 +71,7 @@ private slots:
     void evolvingSourceCompletion();
     void saveAllKeepsTheCurrentSource();
     void emissionsCopiedToEvolvingSources();
+    void dbfSetImportAsksAndShowsTheExistingState();
 };
 
 void TestEmissionEditor::statesStopAtTheFirstGap()
@@ -251,6 +252,86 @@ void TestEmissionEditor::saveAllKeepsTheCurrentSource()
     QCOMPARE(src.recNo(), 2);
     QCOMPARE(src[QStringLiteral("EMISSRC_NAME")].asString(), QStringLiteral("Труба"));
     QVERIFY(!src.updatesPending());
+}
+
+// The DBF set replaces the existing state only after the user's Yes, with the unsaved edits
+// saved or dropped as the user says; the editor then shows the existing state.
+void TestEmissionEditor::dbfSetImportAsksAndShowsTheExistingState()
+{
+    Editor e(1);
+    QDir().mkpath(e.program.file(QStringLiteral("utils")));
+    const QDir built(QStringLiteral(AERIS_PROGRAM_DIR "/utils"));
+    for (const QString& t : built.entryList({QStringLiteral("*.dbf")})) QFile::copy(built.filePath(t), e.program.file(QStringLiteral("utils/") + t));
+    e.ed.ReopenObjectData();
+    e.exec(QStringLiteral("insert into PROD_SITES values (1, 'З набору')"));
+    e.ed.ReopenObjectData();
+    QVERIFY(e.ed.exportDbfSet());
+    QCOMPARE(e.ui.messages.last().caption, QStringLiteral("Експорт завершено"));
+    QCOMPARE(e.ui.messages.last().icon, MsgIcon::Information);
+    e.exec(QStringLiteral("update PROD_SITES set SITE_NAME = 'До імпорту'"));
+
+    // The perspective on screen, with an edit not yet saved.
+    e.ed.ComboBoxPersChange(1);
+    e.exec(QStringLiteral("insert into PROD_SITES values (1, 'Перспектива')"));
+    e.ed.ReopenObjectData();
+    db::Dataset& sites = e.dm.IBQuerySites;
+    auto editSite = [&] {
+        sites.first();
+        sites.edit();
+        sites[QStringLiteral("SITE_NAME")].setValue(QStringLiteral("Не збережено"));
+        sites.post();
+    };
+    editSite();
+    const QString set = e.folder() + QStringLiteral("/kvota.dat");
+    auto siteName = [&](int state) {
+        db::Connection c;
+        c.setDatabaseName(e.data(obj::stateFileName(state)));
+        c.setParams(db::standardConnectParams());
+        c.connect();
+        db::Transaction t(c);
+        t.start();
+        const QString name = db::Statement(t, QStringLiteral("select SITE_NAME from PROD_SITES")).scalar().toString();
+        t.rollback();
+        c.disconnect();
+        return name;
+    };
+
+    // "Увага" No, then Yes and Cancel: nothing changes, the edit is still on screen.
+    for (const std::vector<Answer>& answers : {std::vector<Answer>{Answer::No}, {Answer::Yes, Answer::Cancel}}) {
+        e.ui.clear();
+        e.ui.dialogAnswers = {set + QStringLiteral("/city.dbf")};
+        e.ui.answers = {answers.begin(), answers.end()};
+        QVERIFY(!e.ed.importDbfSet());
+        QCOMPARE(e.ui.messages[0].caption, QStringLiteral("Увага"));
+        QCOMPARE(e.ui.messages[0].buttons, MsgButtons(BtnYes | BtnNo));
+        QVERIFY2(e.ui.messages[0].text.contains(QDir::toNativeSeparators(set)), qPrintable(e.ui.messages[0].text));
+        QCOMPARE(e.ui.messages.size(), int(answers.size()));
+        QVERIFY(sites.updatesPending());
+        QCOMPARE(e.project.selectedState(), 1);
+        QCOMPARE(siteName(0), QStringLiteral("До імпорту"));
+    }
+    QCOMPARE(e.ui.messages[1].text, QStringLiteral("Зміни в даних об'єкта ще не збережено. Зберегти їх перед імпортом?"));
+    QCOMPARE(e.ui.messages[1].buttons, MsgButtons(BtnYes | BtnNo | BtnCancel));
+
+    // Yes, and No to saving: the edit is dropped, the set is in the existing state, shown.
+    e.ui.clear();
+    e.ui.dialogAnswers = {set + QStringLiteral("/city.dbf")};
+    e.ui.answers = {Answer::Yes, Answer::No};
+    QVERIFY(e.ed.importDbfSet());
+    QCOMPARE(e.ui.messages.size(), 2);
+    QCOMPARE(e.project.selectedState(), 0);
+    QCOMPARE(siteName(0), QStringLiteral("З набору"));
+    QCOMPARE(siteName(1), QStringLiteral("Перспектива"));
+    QCOMPARE(e.dm.IBQuerySites[QStringLiteral("SITE_NAME")].asString(), QStringLiteral("З набору"));
+
+    // Yes to saving: the perspective's edit is kept.
+    e.ed.ComboBoxPersChange(1);
+    editSite();
+    e.ui.clear();
+    e.ui.answers = {Answer::Yes, Answer::Yes};
+    QVERIFY(e.ed.importDbfSetFrom(set));
+    QCOMPARE(siteName(1), QStringLiteral("Не збережено"));
+    QCOMPARE(e.project.selectedState(), 0);
 }
 
 void TestEmissionEditor::emissionsCopiedToEvolvingSources()
