@@ -139,7 +139,7 @@ enum class Kind {
     Integer,       // the field's integer; an empty field fails
     IntegerOrZero, // 0 for an empty field
     IntegerOrNull, // null for an empty field
-    Name,          // the text through the import's character table
+    Name,          // the text through the import's character table; null for an empty field
     Number,        // a floating column: null for an empty field
     Substance,     // the reference's SUBST_ID of the set's code, or the code itself
     EvolvingCode,  // the integer, else the number of the code's digits
@@ -308,7 +308,8 @@ QVariant columnValue(const Record& r, const Column& c, const SubstanceReference&
     case Kind::Integer: return integer<qint32>(r, field);
     case Kind::IntegerOrZero: return r.text(field).isEmpty() ? 0 : integer<qint32>(r, field);
     case Kind::IntegerOrNull: return r.text(field).isEmpty() ? QVariant() : QVariant(integer<qint32>(r, field));
-    case Kind::Name: return fromArmText(r.text(field));
+    // An empty text is no value, as the object's own rows have it (a blank field was a null).
+    case Kind::Name: return r.text(field).isEmpty() ? QVariant() : QVariant(fromArmText(r.text(field)));
     case Kind::Number: return r.text(field).isEmpty() ? QVariant() : QVariant(number(r, field));
     case Kind::Substance: {
         if (r.text(field).isEmpty()) return qlonglong(0);
