@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace aeris;
@@ -152,6 +154,7 @@ class TestDbfSet : public QObject {
     Q_OBJECT
 private slots:
     void exportThenImport();
+    void roundTripWithDecimalComma();
     void exportFailures();
     void importFailuresLeaveTheObject();
 };
@@ -204,6 +207,22 @@ void TestDbfSet::exportThenImport()
                         .arg(QDir::toNativeSeparators(set)));
     QCOMPARE(r.out, QStringLiteral("PROD_SITES\t2\nPRODUCTIONS\t2\nSUBSTANCES\t2\nEMISSION_SRC\t4\nEVOLVING_SRC\t2\nGOU\t2\n"
                                    "EMISSION_DATA\t3\nEVOLVING_DATA\t2\nGOU_DATA\t2\n"));
+    QCOMPARE(objectRows(b), objectRows(a));
+}
+
+// A Ukrainian user's numbers have a decimal comma on the way through the files.
+void TestDbfSet::roundTripWithDecimalComma()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    Run r;
+    const QString a = r.project(QStringLiteral("a"));
+    sql(a, kObject);
+    QCOMPARE(r.exec({QStringLiteral("export-dbf"), a}), 0);
+    QCOMPARE(records(a + QStringLiteral("/kvota.dat/istochn.dbf"))[0].section(u'|', 11, 11), QStringLiteral("0,5000"));
+    const QString b = r.project(QStringLiteral("b"));
+    QCOMPARE(r.exec({QStringLiteral("import-dbf"), b, a + QStringLiteral("/kvota.dat")}), 0);
     QCOMPARE(objectRows(b), objectRows(a));
 }
 
