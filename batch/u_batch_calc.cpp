@@ -40,14 +40,8 @@ struct Calculation {
     int open(const QStringList& a)
     {
         const QString folder = QDir::cleanPath(QFileInfo(a[0]).absoluteFilePath());
-        for (int i = 1; i < a.size(); ++i) {
-            bool ok = false;
-            if (a[i] == QLatin1String("--state") && i + 1 < a.size()) state = a[++i].toInt(&ok);
-            if (!ok || state < 0 || state > obj::kMaxPerspectives) {
-                ctx.err << QStringLiteral("Помилка: номер стану (--state n) має бути від 0 до %1").arg(obj::kMaxPerspectives) << Qt::endl;
-                return 2;
-            }
-        }
+        state = stateOption(ctx, a, 1);
+        if (state < 0) return 2;
         if (!isProjectFolder(folder)) {
             ctx.err << QStringLiteral("Відкрити БД...: Вказана база не знайдена") << Qt::endl;
             return 1;

@@ -54,15 +54,8 @@ struct OpenEditor {
 
 int cmdExportDbf(Context& ctx, const QStringList& a)
 {
-    int state = 0;
-    for (int i = 1; i < a.size(); ++i) {
-        bool ok = false;
-        if (a[i] == QLatin1String("--state") && i + 1 < a.size()) state = a[++i].toInt(&ok);
-        if (!ok || state < 0 || state > obj::kMaxPerspectives) {
-            ctx.err << QStringLiteral("Помилка: номер стану (--state n) має бути від 0 до %1").arg(obj::kMaxPerspectives) << Qt::endl;
-            return 2;
-        }
-    }
+    const int state = stateOption(ctx, a, 1);
+    if (state < 0) return 2;
     const MessagesTo messages(ctx.err);
     OpenEditor e(ctx.paths);
     if (!e.open(ctx, absolute(a[0]), state)) return 1;

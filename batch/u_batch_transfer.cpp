@@ -46,15 +46,8 @@ int cmdTransfer(Context& ctx, const QStringList& a)
         ctx.err << QStringLiteral("Помилка: невідома звітна база \"%1\" (inv, ovns, calc або all)").arg(a[1]) << Qt::endl;
         return 2;
     }
-    int state = 0;
-    for (int i = 2; i < a.size(); ++i) {
-        bool ok = false;
-        if (a[i] == QLatin1String("--state") && i + 1 < a.size()) state = a[++i].toInt(&ok);
-        if (!ok || state < 0 || state > obj::kMaxPerspectives) {
-            ctx.err << QStringLiteral("Помилка: номер стану (--state n) має бути від 0 до %1").arg(obj::kMaxPerspectives) << Qt::endl;
-            return 2;
-        }
-    }
+    const int state = stateOption(ctx, a, 2);
+    if (state < 0) return 2;
     // Nothing is transferred unless every kind named has its transfer.
     for (int kind : target->kinds) {
         if (obj::transferTables(kind).empty()) {

@@ -98,6 +98,20 @@ int cmdReference(Context& ctx, const QStringList& a)
 
 } // namespace
 
+int stateOption(Context& ctx, const QStringList& a, int first)
+{
+    int state = 0;
+    for (int i = first; i < a.size(); ++i) {
+        bool ok = false;
+        if (a[i] == QLatin1String("--state") && i + 1 < a.size()) state = a[++i].toInt(&ok);
+        if (!ok || state < 0 || state > obj::kMaxPerspectives) {
+            ctx.err << QStringLiteral("Помилка: номер стану (--state n) має бути від 0 до %1").arg(obj::kMaxPerspectives) << Qt::endl;
+            return -1;
+        }
+    }
+    return state;
+}
+
 void printObjectCounts(Context& ctx, obj::TDataModuleObj& dm)
 {
     for (const QString& t : {obj::kProdSites, obj::kProductions, obj::kSubstances, obj::kEmissionSrc, obj::kEvolvingSrc,

@@ -38,6 +38,9 @@ std::vector<Command> transferCommands(); // u_batch_transfer.cpp
 std::vector<Command> tableCommands();    // u_batch_tables.cpp
 std::vector<Command> calcCommands();     // u_batch_calc.cpp
 std::vector<Command> dbfSetCommands();   // u_batch_dbfset.cpp
+// The state the arguments from `first` on name with "--state n" (0 without it), or -1 after
+// telling that they name none (the exit status is then 2).
+int stateOption(Context& ctx, const QStringList& args, int first);
 // The row counts of the object's nine tables in the open state, one "TABLE<tab>n" line each.
 void printObjectCounts(Context& ctx, obj::TDataModuleObj& dm);
 QString usage();

@@ -1,6 +1,7 @@
 #include "u_baseyear.h"
 #include "DBF.h"
 #include "u_batchcommands.h"
+#include "u_batchrun.h"
 #include "u_fbclient.h"
 #include "u_paths.h"
 #include "u_recordingseams.h"
@@ -18,23 +19,7 @@ using namespace aeris;
 
 namespace {
 
-struct Run {
-    test::TempDir program;
-    test::TempDir work;
-    AppPaths paths{program.path()};
-    QString out, err;
-    int exec(const QStringList& args)
-    {
-        out.clear();
-        err.clear();
-        QTextStream o(&out), e(&err);
-        batch::Context ctx{paths, o, e};
-        const int rc = batch::run(ctx, args);
-        o.flush();
-        e.flush();
-        return rc;
-    }
-};
+using Run = test::BatchRun;
 
 } // namespace
 

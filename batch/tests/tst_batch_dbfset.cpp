@@ -3,7 +3,7 @@
 // object and the earlier set's files in a state nobody can mistake.
 
 #include "DBF.h"
-#include "u_batchcommands.h"
+#include "u_batchrun.h"
 #include "u_fbclient.h"
 #include "u_paths.h"
 #include "u_testdirs.h"
@@ -20,11 +20,8 @@ using namespace aeris;
 
 namespace {
 
-struct Run {
-    test::TempDir program;
-    test::TempDir work;
-    AppPaths paths{program.path()};
-    QString out, err;
+// A program folder with the databases and the templates of the set.
+struct Run : test::BatchRun {
     Run()
     {
         QDir().mkpath(program.file(QStringLiteral("Data")));
@@ -33,17 +30,6 @@ struct Run {
         const QDir built(QStringLiteral(AERIS_PROGRAM_DIR "/utils"));
         for (const QString& t : built.entryList({QStringLiteral("*.dbf")}))
             QFile::copy(built.filePath(t), program.file(QStringLiteral("utils/") + t));
-    }
-    int exec(const QStringList& args)
-    {
-        out.clear();
-        err.clear();
-        QTextStream o(&out), e(&err);
-        batch::Context ctx{paths, o, e};
-        const int rc = batch::run(ctx, args);
-        o.flush();
-        e.flush();
-        return rc;
     }
     QString project(const QString& name)
     {
