@@ -231,17 +231,24 @@ void TDataModuleObj::setupDatasets()
     };
     IBQueryEmisSrc.afterScroll = [this](db::Dataset& d) {
         if (d.isEmpty()) return;
-        SourceMark m;
-        m.id = d[QStringLiteral("EMISSRC_ID")].asInteger();
-        m.x1 = d[QStringLiteral("X1")].asFloat();
-        m.y1 = d[QStringLiteral("Y1")].asFloat();
-        m.x2 = d[QStringLiteral("X2")].asFloat();
-        m.y2 = d[QStringLiteral("Y2")].asFloat();
-        m.angle = d[QStringLiteral("ANGLE")].asFloat() * M_PI / 180.0;
-        m.type = d[QStringLiteral("EMISSRC_TYPE")].asInteger();
-        emit currentSourceChanged(m);
+        emit currentSourceChanged(currentSourceMark());
     };
     for (db::Dataset* ds : {&IBQuerySubst, &IBQueryPro, &IBQuerySites}) ds->beforeDelete = confirmDelete;
+}
+
+SourceMark TDataModuleObj::currentSourceMark() const
+{
+    const db::Dataset& d = IBQueryEmisSrc;
+    SourceMark m;
+    if (!d.active() || (d.isEmpty() && !d.editing())) return m;
+    m.id = d[QStringLiteral("EMISSRC_ID")].asInteger();
+    m.x1 = d[QStringLiteral("X1")].asFloat();
+    m.y1 = d[QStringLiteral("Y1")].asFloat();
+    m.x2 = d[QStringLiteral("X2")].asFloat();
+    m.y2 = d[QStringLiteral("Y2")].asFloat();
+    m.angle = d[QStringLiteral("ANGLE")].asFloat() * M_PI / 180.0;
+    m.type = d[QStringLiteral("EMISSRC_TYPE")].asInteger();
+    return m;
 }
 
 void TDataModuleObj::fillNamesFromReference(db::Dataset& ds, const QString& idField, const QString& nameField,

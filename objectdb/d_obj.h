@@ -57,6 +57,8 @@ public:
     std::function<int()> selectedState = [] { return 0; };
     // Whether the mini-map is on screen (it is repainted after sources are saved).
     std::function<bool()> miniMapVisible = [] { return false; };
+    // The editor's current source as the mini-map highlights it (number 0 when there is none).
+    SourceMark currentSourceMark() const;
 
     int BaseYear = 0;
     bool StateOpen = false;

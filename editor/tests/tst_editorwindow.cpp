@@ -5,6 +5,7 @@
 #include "f_tab.h"
 #include "u_baseyear.h"
 #include "u_datagrid.h"
+#include "u_editorwindow.h"
 #include "u_files.h"
 #include "u_paths.h"
 #include "u_project.h"
@@ -37,44 +38,7 @@ using namespace aeris;
 
 namespace {
 
-struct Window {
-    test::TempDir program;
-    test::TempDir work;
-    AppPaths paths{program.path()};
-    test::RecordingSeams ui;
-    ProjectSession project{paths};
-    ref::InfoSubstData substRef;
-    ref::InfoProdData prodRef;
-    obj::TDataModuleObj dm{paths, substRef, prodRef};
-    TFormSelSubst selSubst;
-    TFormSelPro selPro;
-    std::unique_ptr<TFormEmissTab> form;
-
-    Window()
-    {
-        QDir().mkpath(program.file(QStringLiteral("Data")));
-        program.copyTemplate(QStringLiteral("OBJ.FDB"), QStringLiteral("Data/OBJ.FDB"));
-        program.copyTemplate(QStringLiteral("INFO.FDB"), QStringLiteral("Data/INFO.FDB"));
-        const QString folder = work.file(QStringLiteral("p"));
-        project.createProject(folder, QStringLiteral("P"));
-        project.openProject(folder);
-        dm.selectedState = [this] { return project.selectedState(); };
-        form = std::make_unique<TFormEmissTab>(project, dm, selSubst, selPro);
-        form->resize(1100, 700);
-        form->show();
-        form->logic().ReopenObjectData();
-    }
-    void exec(const QString& sql)
-    {
-        db::Statement(dm.IBTransaction, sql).execute();
-        dm.IBTransaction.commitRetaining();
-    }
-    void key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        QKeyEvent e(QEvent::KeyPress, k, m);
-        QCoreApplication::sendEvent(w, &e);
-    }
-};
+using test::Window;
 
 // The project's inventory database as the transfer writes it: a copy of the built template.
 class InventoryFile : public obj::ReportDatabase {
