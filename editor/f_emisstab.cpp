@@ -1,6 +1,8 @@
 #include "f_emisstab.h"
 
 #include "d_obj.h"
+#include "f_minimap.h"
+#include "f_pastetab.h"
 #include "f_sel_others.h"
 #include "f_sel_subst.h"
 #include "f_tab.h"
@@ -136,7 +138,7 @@ TFormEmissTab::TFormEmissTab(ProjectSession& project, obj::TDataModuleObj& dm, T
     SpeedButtonTab = tool("SpeedButtonTab", "Переліки", QStyle::SP_FileDialogListView);
     SpeedButtonTab->setCheckable(true);
     SpeedButtonMap = tool("SpeedButtonMap", "Міні-карта", QStyle::SP_DriveNetIcon);
-    SpeedButtonMap->setEnabled(false); // the mini-map is not part of the program yet
+    SpeedButtonMap->setCheckable(true);
     SpeedButtonAddPers = tool("SpeedButtonAddPers", "Копіювати на перспективу", QStyle::SP_FileDialogNewFolder);
     SpeedButtonDelPers = tool("SpeedButtonDelPers", "Видалити перспективу", QStyle::SP_DialogDiscardButton);
     SpeedButtonShowMeas = tool("SpeedButtonShowMeas", "Показати заходи", QStyle::SP_FileDialogInfoView);
@@ -166,10 +168,17 @@ TFormEmissTab::TFormEmissTab(ProjectSession& project, obj::TDataModuleObj& dm, T
     n21->setEnabled(false);
     QAction* xml = PopupMenuImport->addAction(QStringLiteral("XML ..."));
     xml->setObjectName(QStringLiteral("XML1"));
-    xml->setVisible(false);
+    connect(xml, &QAction::triggered, this, [this] { guarded([this] { m_logic.importXml(); }); });
     QAction* n8 = PopupMenuImport->addAction(QStringLiteral("буфер обміну..."));
     n8->setObjectName(QStringLiteral("N8"));
-    n8->setVisible(false);
+    connect(n8, &QAction::triggered, this, [this] { guarded([this] { m_logic.pasteFromClipboard(); }); });
+    m_paste = new TFormPasteTab(this);
+    m_logic.choosePasteColumns = [this](int columns, editor::PasteChoice& choice) {
+        m_paste->prepare(columns);
+        if (m_paste->exec() != QDialog::Accepted) return false;
+        choice = m_paste->choice();
+        return true;
+    };
     PopupMenuExport = new QMenu(this);
     for (const auto& [name, caption] : {std::pair{"N1", "Інвентаризація"}, {"N2", "ОВНС"}, {"N3", "Розсіювання"}, {"", ""},
                                         {"N5", "(усі таблиці)"}, {"", ""}, {"N6", "до БД \"Квота\" ..."}}) {
@@ -260,10 +269,25 @@ TFormEmissTab::TFormEmissTab(ProjectSession& project, obj::TDataModuleObj& dm, T
     }
     setMouseTracking(true);
     installEventFilter(this);
+
+    // The mini-map: a tool window of its own, out of the hint panel's reach.
+    m_map = new TFormMap(m_dm, this);
+    m_map->hide();
+    connect(m_map, &TFormMap::shownChanged, SpeedButtonMap, &QToolButton::setChecked);
+    connect(SpeedButtonMap, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButtonMapClick(); }); });
+    connect(&m_dm, &obj::TDataModuleObj::sourcesSaved, m_map, [this] { guarded([this] { m_map->reload(true); }); });
+    connect(&m_dm, &obj::TDataModuleObj::currentSourceChanged, m_map, &TFormMap::setCurrentSource);
+    m_dm.miniMapVisible = [this] { return m_map->isVisible(); };
+    m_logic.repaintMiniMap = [this] {
+        if (m_map->isVisible()) m_map->reload(false);
+    };
     fillStates();
 }
 
-TFormEmissTab::~TFormEmissTab() = default;
+TFormEmissTab::~TFormEmissTab()
+{
+    m_dm.miniMapVisible = [] { return false; };
+}
 
 QWidget* TFormEmissTab::gridBlock(DataGrid*& grid, Grid which, const char* const names[3], QWidget* parent)
 {
@@ -342,6 +366,20 @@ void TFormEmissTab::SpeedButtonTabClick()
                                            Panel1->height() - m_tab->frameGeometry().height() - 5)));
     m_tab->show();
     m_tab->raise();
+}
+
+void TFormEmissTab::SpeedButtonMapClick()
+{
+    if (m_map->isVisible()) {
+        m_map->hide();
+        return;
+    }
+    // Sources saved while the map was closed are read again; it opens over the lower left
+    // corner of the grids.
+    m_map->reload(true);
+    m_map->move(Panel1->mapToGlobal(QPoint(5, Panel1->height() - m_map->frameGeometry().height() - 5)));
+    m_map->show();
+    m_map->raise();
 }
 
 void TFormEmissTab::SpeedButtonShowMeasClick()
@@ -485,6 +523,7 @@ void TFormEmissTab::hideEvent(QHideEvent* e)
         commitOpenEditors(this);
         guarded([this] { m_logic.CloseObjectData(); });
         m_tab->hide();
+        m_map->hide();
     }
     QWidget::hideEvent(e);
 }

@@ -20,6 +20,8 @@ namespace aeris {
 
 class DataGrid;
 class TFormTab;
+class TFormPasteTab;
+class TFormMap;
 class TFormSelSubst;
 class TFormSelPro;
 
@@ -32,6 +34,8 @@ public:
 
     editor::EmissionEditor& logic() { return m_logic; }
     TFormTab& formTab() { return *m_tab; }
+    TFormPasteTab& formPasteTab() { return *m_paste; }
+    TFormMap& formMap() { return *m_map; }
 
     // How the window asks its owner for the shared windows.
     std::function<void(const QStringList& lines)> showLog;  // the measures, modally
@@ -39,6 +43,7 @@ public:
 
     void SpeedButtonSaveClick() { m_logic.SaveAll(); }
     void SpeedButtonTabClick();
+    void SpeedButtonMapClick();
     void SpeedButtonShowMeasClick();
     void SpeedButtonSetYearClick();
     // The double-click pickers of the emission grids and of the evolving-source grid.
@@ -91,6 +96,9 @@ private:
     TFormSelPro& m_selPro;
     editor::EmissionEditor m_logic;
     TFormTab* m_tab = nullptr;
+    TFormPasteTab* m_paste = nullptr; // keeps the last table and "Видалити попереднє"
+
+    TFormMap* m_map = nullptr;
     std::vector<QToolButton*> m_rowButtons;
 };
 
