@@ -1,5 +1,7 @@
 #include "u_tablegrid.h"
 
+#include "u_rtftable.h"
+
 #include "genrtf.h"
 #include "u_codepage.h"
 #include "u_dataset.h"
@@ -239,112 +241,7 @@ TableGrid::Clip TableGrid::Cut(const Selection& s)
     return clip;
 }
 
-std::vector<QStringList> TableGrid::decodeRtfTable(const QByteArray& rtf)
-{
-    enum Kind { Char, Cell, Row, Par };
-    struct Token {
-        Kind kind;
-        QChar ch;
-    };
-    std::vector<Token> tokens;
-    const qsizetype start = rtf.indexOf("\\trowd", 1);
-    if (start < 0) return {};
-    const qsizetype n = rtf.size();
-    auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
-    // Desktop programs write letters outside the document's code page as \uN followed by a
-    // fallback of \ucN characters (one by default); the fallback is skipped.
-    int ucCount = 1;
-    int skip = 0;
-    auto put = [&](QChar ch) {
-        if (skip > 0) {
-            --skip;
-            return;
-        }
-        tokens.push_back({Char, ch});
-    };
-    for (qsizetype i = start + 6; i < n;) {
-        const char c = rtf[i];
-        if (c == '{' || c == '}' || c == '\r' || c == '\n') {
-            ++i;
-            continue;
-        }
-        if (c != '\\') {
-            put(codepage::fromCp1251(QByteArray(1, c)).front());
-            ++i;
-            continue;
-        }
-        if (i + 1 >= n) break; // a stray backslash at the end
-        const char next = rtf[i + 1];
-        if (next == '\\' || next == '{' || next == '}') {
-            put(QLatin1Char(next));
-            i += 2;
-            continue;
-        }
-        if (next == '\'') {
-            if (i + 3 < n && isHex(rtf[i + 2]) && isHex(rtf[i + 3])) {
-                put(codepage::fromCp1251(QByteArray(1, char(rtf.mid(i + 2, 2).toInt(nullptr, 16)))).front());
-                i += 4;
-            } else {
-                i += 2;
-            }
-            continue;
-        }
-        qsizetype j = i + 1;
-        while (j < n && ((rtf[j] >= 'a' && rtf[j] <= 'z') || (rtf[j] >= 'A' && rtf[j] <= 'Z'))) ++j;
-        if (j == i + 1) {
-            i += 2; // a control symbol such as \~ or \-
-            continue;
-        }
-        const QByteArray word = rtf.mid(i + 1, j - i - 1);
-        const bool delimited = j >= n || rtf[j] == ' ' || rtf[j] == '\\' || rtf[j] == '{' || rtf[j] == '}' || rtf[j] == '\r' ||
-                               rtf[j] == '\n';
-        const qsizetype paramStart = j;
-        if (j < n && (rtf[j] == '-' || (rtf[j] >= '0' && rtf[j] <= '9'))) {
-            ++j;
-            while (j < n && rtf[j] >= '0' && rtf[j] <= '9') ++j; // the parameter goes with the word
-        }
-        const QByteArray param = rtf.mid(paramStart, j - paramStart);
-        if (delimited) {
-            if (word == "cell") tokens.push_back({Cell, {}});
-            else if (word == "row") tokens.push_back({Row, {}});
-            else if (word == "par") tokens.push_back({Par, {}});
-            else if (word == "rquote") put(QLatin1Char('\''));
-        } else if (word == "u" && !param.isEmpty()) {
-            int code = param.toInt();
-            if (code < 0) code += 65536;
-            put(QChar(char16_t(code)));
-            skip = ucCount;
-        } else if (word == "uc" && !param.isEmpty()) {
-            ucCount = std::max(0, param.toInt());
-        }
-        if (j < n && rtf[j] == ' ') ++j;
-        i = j;
-    }
-    // Everything after the last row separator is not a whole row.
-    auto lastRow = std::find_if(tokens.rbegin(), tokens.rend(), [](const Token& t) { return t.kind == Row; });
-    if (lastRow == tokens.rend()) return {};
-    tokens.erase(lastRow.base(), tokens.end());
-    std::vector<QStringList> rows(1);
-    QString text;
-    for (const Token& t : tokens) {
-        switch (t.kind) {
-        case Char: text += t.ch; break;
-        case Par: text += QLatin1String("\r\n"); break;
-        case Cell:
-            rows.back() << text;
-            text.clear();
-            break;
-        case Row:
-            // Text after the last cell of a row (rare) counts as one more cell.
-            if (!text.trimmed().isEmpty()) rows.back() << text;
-            text.clear();
-            rows.emplace_back();
-            break;
-        }
-    }
-    rows.pop_back();
-    return rows;
-}
+std::vector<QStringList> TableGrid::decodeRtfTable(const QByteArray& rtf) { return rtf::readRtfTable(rtf); }
 
 void TableGrid::PasteClipboard(const QString& plain, const QByteArray& rtf, const Selection& s)
 {
