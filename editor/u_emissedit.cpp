@@ -1,6 +1,7 @@
 #include "u_emissedit.h"
 
 #include "d_imp_arm.h"
+#include "d_xml.h"
 #include "d_obj.h"
 #include "u_error.h"
 #include "u_fbclient.h"
@@ -8,6 +9,7 @@
 #include "u_measures.h"
 #include "u_objschema.h"
 #include "u_project.h"
+#include "u_rtftable.h"
 #include "u_seams.h"
 
 #include <QDir>
@@ -124,6 +126,38 @@ bool EmissionEditor::hasUnsavedEdits()
     return false;
 }
 
+bool EmissionEditor::readyToReplace(const QString& question)
+{
+    if (!question.isEmpty() && !askYesNo(question, QStringLiteral("Увага"))) return false;
+    if (!m_dm.StateOpen || !hasUnsavedEdits()) return true;
+    const Answer a = seams().messages->show(QStringLiteral("Зміни в даних об'єкта ще не збережено. Зберегти їх перед імпортом?"),
+                                            QStringLiteral("Увага"), MsgIcon::Question, BtnYes | BtnNo | BtnCancel);
+    if (a != Answer::Yes && a != Answer::No) return false;
+    for (db::Dataset* ds : m_dm.editableDatasets()) {
+        if (a == Answer::Yes) {
+            if (!m_dm.SaveDataset(*ds)) return false; // it has told why; nothing is imported
+        } else if (ds->active()) {
+            if (ds->editing()) ds->cancel();
+            ds->cancelUpdates();
+        }
+    }
+    return true;
+}
+
+QString EmissionEditor::existingStateFile() const
+{
+    return files::findNoCase(files::resolve(m_project.projectPath(), obj::kProjectDataDir), obj::stateFileName(0));
+}
+
+bool EmissionEditor::showReplaced(const QString& failure)
+{
+    if (failure.isEmpty()) m_project.setSelectedState(0);
+    ReopenObjectData();
+    if (failure.isEmpty()) return true;
+    showMessage(failure, QStringLiteral("Помилка"), MsgIcon::Error);
+    return false;
+}
+
 bool EmissionEditor::importDbfSetFrom(const QString& folder)
 {
     const QString shown = QDir::toNativeSeparators(QDir(folder).absolutePath() + u'/');
@@ -132,24 +166,10 @@ bool EmissionEditor::importDbfSetFrom(const QString& folder)
                     MsgIcon::Error);
         return false;
     }
-    if (!askYesNo(QStringLiteral("Дані існуючого стану об'єкта (джерела, ГОУ, викиди, речовини, виробництва і проммайданчики) "
-                                 "буде замінено даними БД АРМ-АЕР з каталогу %1. Продовжити?")
-                      .arg(QDir::toNativeSeparators(QDir(folder).absolutePath())),
-                  QStringLiteral("Увага")))
+    if (!readyToReplace(QStringLiteral("Дані існуючого стану об'єкта (джерела, ГОУ, викиди, речовини, виробництва і проммайданчики) "
+                                       "буде замінено даними БД АРМ-АЕР з каталогу %1. Продовжити?")
+                            .arg(QDir::toNativeSeparators(QDir(folder).absolutePath()))))
         return false;
-    if (m_dm.StateOpen && hasUnsavedEdits()) {
-        const Answer a = seams().messages->show(QStringLiteral("Зміни в даних об'єкта ще не збережено. Зберегти їх перед імпортом?"),
-                                                QStringLiteral("Увага"), MsgIcon::Question, BtnYes | BtnNo | BtnCancel);
-        if (a != Answer::Yes && a != Answer::No) return false;
-        for (db::Dataset* ds : m_dm.editableDatasets()) {
-            if (a == Answer::Yes) {
-                if (!m_dm.SaveDataset(*ds)) return false; // it has told why; nothing is imported
-            } else if (ds->active()) {
-                if (ds->editing()) ds->cancel();
-                ds->cancelUpdates();
-            }
-        }
-    }
     QHash<qint64, qint64> byGdkCode;
     try {
         byGdkCode = m_dm.substancesByGdkCode();
@@ -157,22 +177,73 @@ bool EmissionEditor::importDbfSetFrom(const QString& folder)
         showMessage(QStringLiteral("Помилка при підготовці до імпорту даних: ") + e.message(), QStringLiteral("Помилка"), MsgIcon::Error);
         return false;
     }
-    const QString database = files::findNoCase(files::resolve(m_project.projectPath(), obj::kProjectDataDir), obj::stateFileName(0));
+    const QString database = existingStateFile();
     CloseObjectData();
-    QString failure;
-    {
-        arm::TFormImportArm import(folder);
-        import.setSubstanceReference(std::move(byGdkCode));
-        failure = import.Import(database);
-    }
-    // The imported object is what the editor shows next; after a failure the state it showed.
-    if (failure.isEmpty()) m_project.setSelectedState(0);
-    ReopenObjectData();
-    if (!failure.isEmpty()) {
-        showMessage(failure, QStringLiteral("Помилка"), MsgIcon::Error);
+    arm::TFormImportArm import(folder);
+    import.setSubstanceReference(std::move(byGdkCode));
+    return showReplaced(import.Import(database));
+}
+
+bool EmissionEditor::importXml()
+{
+    const QString file = seams().fileDialogs->openFile(QStringLiteral("Вкажіть місцезнаходження файлу XML"), m_project.projectPath(),
+                                                       QStringLiteral("XML (*.XML *.xml)"));
+    if (file.isEmpty()) return false;
+    return importXmlFrom(file);
+}
+
+bool EmissionEditor::importXmlFrom(const QString& file)
+{
+    if (!QFileInfo(file).isFile()) {
+        showMessage(QStringLiteral("Файл ") + QDir::toNativeSeparators(file) + QStringLiteral(" не знайдено"), QStringLiteral("Помилка"),
+                    MsgIcon::Error);
         return false;
     }
+    if (!readyToReplace(QStringLiteral("Дані існуючого стану об'єкта (джерела, ГОУ, викиди, речовини, виробництва і проммайданчики) "
+                                       "буде замінено даними з файлу %1. Продовжити?")
+                            .arg(QDir::toNativeSeparators(file))))
+        return false;
+    const QString database = existingStateFile();
+    CloseObjectData();
+    xml::TDataModuleIXML module;
+    const xml::XmlImportOutcome out = module.ImportXml(file, database);
+    if (!showReplaced(out.imported ? QString() : out.message)) return false;
+    showMessage(out.message, QStringLiteral("Імпорт даних з XML"), MsgIcon::Information);
     return true;
+}
+
+bool EmissionEditor::pasteFromClipboard() { return pasteRtf(seams().clipboard->rtf()); }
+
+bool EmissionEditor::pasteRtf(const QByteArray& rtf)
+{
+    const std::vector<QStringList> table = rtf::readRtfTable(rtf);
+    if (table.empty() || table.front().isEmpty()) {
+        showMessage(QStringLiteral("Буфер обміну не містить табличних даних"), QStringLiteral("Вставка..."), MsgIcon::Warning);
+        return false;
+    }
+    PasteChoice choice;
+    if (!choosePasteColumns || !choosePasteColumns(int(table.front().size()), choice)) return false;
+    if (const QString why = checkPasteChoice(choice); !why.isEmpty()) {
+        showMessage(why, QStringLiteral("Вставка..."), MsgIcon::Warning);
+        return false;
+    }
+    const QString question = QStringLiteral("Усі попередні записи таблиці «%1» існуючого стану об'єкта (і все, що від них залежить) "
+                                            "буде видалено перед вставкою. Продовжити?")
+                                 .arg(QString::fromUtf8(pasteTargets()[size_t(choice.target)].name));
+    if (!readyToReplace(choice.replace ? question : QString())) return false;
+    const QString database = existingStateFile();
+    CloseObjectData();
+    QString failure;
+    xml::TDataModuleIXML module;
+    try {
+        module.OpenXmlDatabase(database);
+        pasteRows(module.IBTransaction, choice, table);
+        module.IBTransaction.commit();
+    } catch (const Error& e) {
+        failure = QStringLiteral("Дані не вставлено, таблицю не змінено: ") + e.message();
+    }
+    module.CloseXmlDatabase();
+    return showReplaced(failure);
 }
 
 bool EmissionEditor::goToCalculation()

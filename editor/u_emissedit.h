@@ -3,6 +3,8 @@
 // of the selected state, saving everything, the perspective states and the base year, the
 // planned measures, and the completion of a source's geometry and of its evolving source.
 
+#include "u_pastetab.h"
+
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -62,6 +64,18 @@ public:
     // Edits on screen that are not in the database yet.
     bool hasUnsavedEdits();
 
+    // "XML ...": the file the user picks replaces the existing state's data, asked and shown
+    // as the DBF set is.
+    bool importXml();
+    bool importXmlFrom(const QString& file);
+
+    // "буфер обміну...": the table on the clipboard pasted into a table of the existing state,
+    // with the columns the user assigns (`choosePasteColumns`, false when the user cancels).
+    bool pasteFromClipboard();
+    // The same with the RTF text given.
+    bool pasteRtf(const QByteArray& rtf);
+    std::function<bool(int columns, PasteChoice& choice)> choosePasteColumns;
+
     // "На розрахунок...": the dispersion transfer without the message, then the task.
     bool goToCalculation();
     // Where the main window opens the calculation's task.
@@ -85,6 +99,16 @@ public:
     std::function<void()> repaintMiniMap;
 
 private:
+    // Before the existing state is rewritten under the editor: the user's Yes to `question`
+    // (caption "Увага"; none asked when it is empty), then the unsaved edits saved or dropped as the user says. False when
+    // the user stops it or a save failed (it has told why).
+    bool readyToReplace(const QString& question);
+    // The existing state's database file.
+    QString existingStateFile() const;
+    // After the existing state was rewritten: the editor shows it; after a failure the state it
+    // showed. Then `failure`, when there is one, in a box "Помилка".
+    bool showReplaced(const QString& failure);
+
     ProjectSession& m_project;
     obj::TDataModuleObj& m_dm;
 };

@@ -1,5 +1,7 @@
 #include "d_obj.h"
 #include "u_baseyear.h"
+#include "u_codepage.h"
+#include "u_pastetab.h"
 #include "u_emissedit.h"
 #include "u_measures.h"
 #include "u_objschema.h"
@@ -392,6 +394,190 @@ void TestMeasures::comparesConsecutiveStates()
     QVERIFY(!e.ed.showMeasures().first().contains(QStringLiteral("№ 1 ")));
 }
 
+// The clipboard table paste into the existing state.
+class TestPaste : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsAsAPersonReadsThem_data();
+    void rowsAsAPersonReadsThem();
+    void mergeReplaceAndFailures();
+    void tableFromAWordProcessor();
+};
+
+namespace {
+
+// A table as the program's own viewer copies it.
+QByteArray viewerRtf(const std::vector<QStringList>& rows)
+{
+    QByteArray rtf = "{\\rtf ";
+    for (const QStringList& r : rows) {
+        rtf += "\\trowd ";
+        for (const QString& c : r) rtf += codepage::toCp1251(c) + "\\cell ";
+        rtf += "\\row ";
+    }
+    return rtf + "}";
+}
+
+QStringList rowsOf(Editor& e, const QString& sql)
+{
+    db::Connection c;
+    c.setDatabaseName(e.data(QStringLiteral("OBJ.FDB")));
+    c.setParams(db::standardConnectParams());
+    c.connect();
+    db::Transaction t(c);
+    t.start();
+    QStringList out;
+    {
+        db::Statement st(t, sql);
+        st.open();
+        while (st.fetch()) {
+            QStringList cells;
+            for (const QVariant& v : st.row()) cells << (v.isNull() ? QStringLiteral("~") : v.toString());
+            out << cells.join(u'|');
+        }
+    }
+    t.rollback();
+    c.disconnect();
+    return out;
+}
+
+} // namespace
+
+void TestPaste::rowsAsAPersonReadsThem_data()
+{
+    QTest::addColumn<QList<QStringList>>("table");
+    QTest::addColumn<QList<QStringList>>("rows");
+    using L = QList<QStringList>;
+    QTest::newRow("empty first cells repeat the row above")
+        << L{{"1", "12", "Труба"}, {"", "", "Вентшахта"}} << L{{"1", "12", "Труба"}, {"1", "12", "Вентшахта"}};
+    QTest::newRow("after the first value empty cells stay empty")
+        << L{{"1", "12", "Труба"}, {"", "13", ""}} << L{{"1", "12", "Труба"}, {"1", "13", ""}};
+    QTest::newRow("identical rows give one") << L{{"1", "12"}, {"1", "12"}} << L{{"1", "12"}};
+    QTest::newRow("a dash is empty") << L{{"1", "12", "-"}, {"-", "13", "-"}} << L{{"1", "12", ""}, {"1", "13", ""}};
+    QTest::newRow("cells beyond the first row's count are not read")
+        << L{{"1", "12"}, {"2", "12", "зайве"}} << L{{"1", "12"}, {"2", "12"}};
+}
+
+void TestPaste::rowsAsAPersonReadsThem()
+{
+    QFETCH(QList<QStringList>, table);
+    QFETCH(QList<QStringList>, rows);
+    const std::vector<QStringList> in(table.begin(), table.end());
+    const std::vector<QStringList> out = editor::rowsToPaste(in, int(in.front().size()));
+    QCOMPARE(QList<QStringList>(out.begin(), out.end()), rows);
+}
+
+void TestPaste::mergeReplaceAndFailures()
+{
+    Editor e(1);
+    e.ed.ReopenObjectData();
+    e.exec(QStringLiteral("insert into PROD_SITES values (1, 'М')"));
+    e.exec(QStringLiteral("insert into EMISSION_SRC (SITE_ID, EMISSRC_ID, EMISSRC_NAME, HEIGHT) values (1, 1, 'Стара', 7)"));
+    e.ed.ComboBoxPersChange(1);
+    editor::PasteChoice next;
+    e.ed.choosePasteColumns = [&](int columns, editor::PasteChoice& c) {
+        c = next;
+        c.mapping.resize(columns);
+        return true;
+    };
+    const QString sources = QStringLiteral("select SITE_ID, EMISSRC_ID, EMISSRC_NAME, HEIGHT, DIAMETER from EMISSION_SRC order by 2");
+
+    // A merge writes the mapped columns: the stored source keeps its height; the paste goes to
+    // the existing state and the editor shows it.
+    next = {0, false, {QStringLiteral("SITE_ID"), QStringLiteral("EMISSRC_ID"), QStringLiteral("EMISSRC_NAME"), QStringLiteral("DIAMETER")}};
+    QVERIFY(e.ed.pasteRtf(viewerRtf({{"1", "1", "Труба’ №1", "0,5"}, {"", "2", "Вентшахта", "1.25"}})));
+    QCOMPARE(rowsOf(e, sources), (QStringList{"1|1|Труба’ №1|7|0.5", "1|2|Вентшахта|~|1.25"}));
+    QCOMPARE(e.project.selectedState(), 0);
+    QVERIFY(e.ui.messages.isEmpty());
+
+    // Emissions: a substance code in its text form, the type 0 when not given.
+    e.exec(QStringLiteral("insert into SUBSTANCES values (30100301, 'NO2')"));
+    next = {1, false, {QStringLiteral("SITE_ID"), QStringLiteral("EMISSRC_ID"), QStringLiteral("SUBST_ID"), QStringLiteral("GS")}};
+    QVERIFY(e.ed.pasteRtf(viewerRtf({{"1", "2", "301 / 0301", "0,125"}})));
+    QCOMPARE(rowsOf(e, QStringLiteral("select SUBST_ID, EMIS_TYPE, GS from EMISSION_DATA")), QStringList{"30100301|0|0.125"});
+
+    // A failure half-way leaves the table as it was and says where.
+    const QStringList before = rowsOf(e, sources);
+    for (const QByteArray& bad : {viewerRtf({{"1", "3", "Нова", "1"}, {"", "4", "Ще", "x"}}), viewerRtf({{"1", "3", "Нова", "1"}, {"2", "4", "Без майданчика", "1"}})}) {
+        e.ui.clear();
+        next = {0, false, {QStringLiteral("SITE_ID"), QStringLiteral("EMISSRC_ID"), QStringLiteral("EMISSRC_NAME"), QStringLiteral("DIAMETER")}};
+        QVERIFY(!e.ed.pasteRtf(bad));
+        QCOMPARE(e.ui.messages.size(), 1);
+        QCOMPARE(e.ui.messages[0].caption, QStringLiteral("Помилка"));
+        QVERIFY2(e.ui.messages[0].text.startsWith(QStringLiteral("Дані не вставлено, таблицю не змінено: Рядок 2")), qPrintable(e.ui.messages[0].text));
+        QCOMPARE(rowsOf(e, sources), before);
+    }
+
+    // "Видалити попереднє" asks first; No changes nothing, Yes replaces the table.
+    next = {0, true, {QStringLiteral("SITE_ID"), QStringLiteral("EMISSRC_ID"), QStringLiteral("EMISSRC_NAME")}};
+    e.ui.clear();
+    e.ui.answers = {Answer::No};
+    QVERIFY(!e.ed.pasteRtf(viewerRtf({{"1", "9", "Єдина"}})));
+    QCOMPARE(e.ui.messages[0].caption, QStringLiteral("Увага"));
+    QVERIFY(e.ui.messages[0].text.contains(QStringLiteral("«джерела викиду»")));
+    QCOMPARE(rowsOf(e, sources), before);
+    e.ui.clear();
+    QVERIFY(e.ed.pasteRtf(viewerRtf({{"1", "9", "Єдина"}})));
+    QCOMPARE(rowsOf(e, sources), QStringList{"1|9|Єдина|~|~"});
+
+    // Refused before anything: a table without a query behind it, a key without a column, no
+    // table on the clipboard.
+    struct Refusal {
+        editor::PasteChoice choice;
+        QByteArray rtf;
+        QString text;
+    };
+    const Refusal refusals[] = {
+        {{4, false, {QStringLiteral("SITE_ID")}}, viewerRtf({{"1"}}), QStringLiteral("Вставка до таблиці «ГОУ» не передбачена")},
+        {{1, false, {QStringLiteral("SITE_ID"), QStringLiteral("GS")}}, viewerRtf({{"1", "2"}}),
+         QStringLiteral("Для вставки до таблиці «склад викидів від джерел викиду» слід вказати колонки для полів: № джерела викиду, Код речовини")},
+        {{0, false, {}}, QByteArray("{\\rtf просто текст\\par}"), QStringLiteral("Буфер обміну не містить табличних даних")},
+    };
+    for (const Refusal& r : refusals) {
+        e.ui.clear();
+        next = r.choice;
+        QVERIFY(!e.ed.pasteRtf(r.rtf));
+        QCOMPARE(e.ui.texts(), QStringList{r.text});
+        QCOMPARE(e.ui.messages[0].caption, QStringLiteral("Вставка..."));
+    }
+    QCOMPARE(rowsOf(e, sources), QStringList{"1|9|Єдина|~|~"});
+}
+
+// A table written by a word processor: its header, its fonts and its letters as \uN pass by.
+void TestPaste::tableFromAWordProcessor()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) QSKIP("LibreOffice is not installed");
+    Editor e;
+    e.ed.ReopenObjectData();
+    e.exec(QStringLiteral("insert into PROD_SITES values (1, 'М')"));
+    e.work.write(QStringLiteral("t.html"),
+                 QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table border=1>"
+                                "<tr><td>1</td><td>12</td><td>Котельня’ «Ї»</td><td>10,5</td></tr>"
+                                "<tr><td></td><td>13</td><td>-</td><td>2.25</td></tr></table></body></html>")
+                     .toUtf8());
+    const QString profile = QStringLiteral("-env:UserInstallation=file://") + e.work.file(QStringLiteral("lo"));
+    for (const QStringList& args : {QStringList{QStringLiteral("--infilter=HTML (StarWriter)"), QStringLiteral("--convert-to"),
+                                                QStringLiteral("odt"), QStringLiteral("--outdir"), e.work.path(), e.work.file(QStringLiteral("t.html"))},
+                                    QStringList{QStringLiteral("--convert-to"), QStringLiteral("rtf"), QStringLiteral("--outdir"), e.work.path(),
+                                                e.work.file(QStringLiteral("t.odt"))}}) {
+        QProcess p;
+        p.start(soffice, QStringList{profile, QStringLiteral("--headless")} + args);
+        QVERIFY(p.waitForFinished(180000));
+    }
+    QFile rtf(e.work.file(QStringLiteral("t.rtf")));
+    QVERIFY(rtf.open(QIODevice::ReadOnly));
+    e.ed.choosePasteColumns = [](int columns, editor::PasteChoice& c) {
+        if (columns != 4) return false;
+        c = {0, false, {QStringLiteral("SITE_ID"), QStringLiteral("EMISSRC_ID"), QStringLiteral("EMISSRC_NAME"), QStringLiteral("HEIGHT")}};
+        return true;
+    };
+    QVERIFY(e.ed.pasteRtf(rtf.readAll()));
+    QCOMPARE(rowsOf(e, QStringLiteral("select SITE_ID, EMISSRC_ID, EMISSRC_NAME, HEIGHT from EMISSION_SRC order by 2")),
+             (QStringList{"1|12|Котельня’ «Ї»|10.5", "1|13|~|2.25"}));
+}
+
 AERIS_TEST(TestEmissionEditor)
 AERIS_TEST(TestMeasures)
+AERIS_TEST(TestPaste)
 #include "tst_emissedit.moc"
