@@ -218,7 +218,7 @@ const std::vector<Command>& commands()
         {QStringLiteral("dbf"), QStringLiteral("<файл.dbf>"),
          QStringLiteral("поля файлу DBF (назва, тип, довжина, десяткові знаки), кодова сторінка і всі записи"), 1, cmdDbf},
         };
-        for (auto group : {transferCommands, tableCommands, calcCommands, dbfSetCommands})
+        for (auto group : {transferCommands, tableCommands, calcCommands, exchangeCommands})
             for (Command& c : group()) all.push_back(std::move(c));
         return all;
     }();

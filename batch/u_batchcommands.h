@@ -37,7 +37,7 @@ const std::vector<Command>& commands();
 std::vector<Command> transferCommands(); // u_batch_transfer.cpp
 std::vector<Command> tableCommands();    // u_batch_tables.cpp
 std::vector<Command> calcCommands();     // u_batch_calc.cpp
-std::vector<Command> dbfSetCommands();   // u_batch_dbfset.cpp
+std::vector<Command> exchangeCommands();   // u_batch_exchange.cpp
 // The state the arguments from `first` on name with "--state n" (0 without it), or -1 after
 // telling that they name none (the exit status is then 2).
 int stateOption(Context& ctx, const QStringList& args, int first);
