@@ -1,5 +1,6 @@
 #include "d_obj.h"
 #include "f_emisstab.h"
+#include "f_pastetab.h"
 #include "f_sel_others.h"
 #include "f_sel_subst.h"
 #include "f_tab.h"
@@ -30,7 +31,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 
@@ -185,6 +188,7 @@ private slots:
     void pointerWheelAndListsWindow();
     void damagedStateIsToldNotShownRaw();
     void exportMenuTransfersTheInventory();
+    void pasteMenuAsksForTheColumns();
 };
 
 void TestEditorWindow::gridsShowTheirColumns()
@@ -526,5 +530,42 @@ void TestEditorWindow::closingTheMainWindowSavesEdits()
 }
 
 AERIS_TEST(TestPickers)
+// "буфер обміну...": the dialog lists the clipboard table's columns with the chosen table's
+// fields, starts afresh when the table changes, and what it says is pasted.
+void TestEditorWindow::pasteMenuAsksForTheColumns()
+{
+    Window w;
+    w.exec(QStringLiteral("insert into PROD_SITES values (1, 'М')"));
+    w.form->logic().ReopenObjectData();
+    w.ui.clipboardRtf = "{\\rtf \\trowd 1\\cell 5\\cell \\'d2\\'f0\\'f3\\'e1\\'e0\\cell \\row }";
+    QAction* n8 = w.form->PopupMenuImport->findChild<QAction*>(QStringLiteral("N8"));
+    QVERIFY(n8->isVisible() && n8->isEnabled());
+    TFormPasteTab& dialog = w.form->formPasteTab();
+    QStringList firstPicks;
+    QTimer::singleShot(0, &dialog, [&] {
+        QCOMPARE(dialog.DBGrid->rowCount(), 3);
+        QCOMPARE(dialog.DBGrid->item(2, 0)->text(), QStringLiteral("3"));
+        dialog.setField(1, QStringLiteral("№ джерела викиду"));
+        dialog.ComboBoxTab->setCurrentIndex(1); // another table: the choices are gone
+        firstPicks = dialog.choice().mapping;
+        dialog.ComboBoxTab->setCurrentIndex(0);
+        dialog.setField(1, QStringLiteral("№ проммайданчика"));
+        dialog.setField(2, QStringLiteral("№ джерела викиду"));
+        dialog.setField(3, QStringLiteral("Назва джерела викиду"));
+        dialog.accept();
+    });
+    n8->trigger();
+    QCOMPARE(firstPicks, (QStringList{QString(), QString(), QString()}));
+    QVERIFY2(w.ui.messages.isEmpty(), qPrintable(w.ui.texts().join(u'\n')));
+    w.form->logic().ReopenObjectData();
+    QVERIFY(w.dm.IBQueryEmisSrc.locate(QStringLiteral("SITE_ID;EMISSRC_ID"), {1, 5}));
+    QCOMPARE(w.dm.IBQueryEmisSrc[QStringLiteral("EMISSRC_NAME")].asString(), QStringLiteral("Труба"));
+    // "Відміна" pastes nothing.
+    QTimer::singleShot(0, &dialog, [&] { dialog.reject(); });
+    w.ui.clipboardRtf = "{\\rtf \\trowd 1\\cell 6\\cell \\row }";
+    n8->trigger();
+    QVERIFY(!w.dm.IBQueryEmisSrc.locate(QStringLiteral("SITE_ID;EMISSRC_ID"), {1, 6}));
+}
+
 AERIS_TEST(TestEditorWindow)
 #include "tst_editorwindow.moc"
