@@ -1,8 +1,10 @@
-// The permit-norm program's DBF set on the command line: an object written as the set and read
-// back into a fresh project, the files field by field, and the failures that must leave the
-// object and the earlier set's files in a state nobody can mistake.
+// The editor's exchange on the command line. The permit-norm program's DBF set: an object
+// written as the set and read back into a fresh project, the files field by field, and the
+// failures that must leave the object and the earlier set's files in a state nobody can
+// mistake. The XML import and the paste of a table: the same code as the editor's menu items.
 
 #include "DBF.h"
+#include "u_codepage.h"
 #include "u_batchrun.h"
 #include "u_fbclient.h"
 #include "u_paths.h"
@@ -291,5 +293,83 @@ void TestDbfSet::importFailuresLeaveTheObject()
     QCOMPARE(objectRows(b), before);
 }
 
+class TestXmlAndPaste : public QObject {
+    Q_OBJECT
+private slots:
+    void xmlReplacesTheExistingState();
+    void pasteFromAnRtfFile();
+};
+
+void TestXmlAndPaste::xmlReplacesTheExistingState()
+{
+    Run r;
+    const QString p = r.project(QStringLiteral("p"));
+    sql(p, kObject);
+    const QStringList before = objectRows(p);
+    const QByteArray xml = codepage::toCp1251(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n"
+        "<emisrang:pollutanTVolume><invent:subsTCode>301</invent:subsTCode><invent:pollutanTCode>04001</invent:pollutanTCode>"
+        "<invent:pollSubstName>Азоту діоксид</invent:pollSubstName></emisrang:pollutanTVolume>\n"
+        "<disp:equipmenT><equip:equipmenTCode>510</equip:equipmenTCode><equip:equipmenTName>Ливарне</equip:equipmenTName></disp:equipmenT>\n"
+        "<disp:srcEmission><disp:srcCode>7</disp:srcCode><disp:srcName>Труба</disp:srcName><disp:srcHeight>30</disp:srcHeight>"
+        "<invcargo:srcX>10,5</invcargo:srcX><invcargo:srcY>20</invcargo:srcY><invent:gasDepletion>2</invent:gasDepletion>"
+        "<invent:gasVelocity>5</invent:gasVelocity><invent:gasTemperature>120</invent:gasTemperature><disp:DangClass>3</disp:DangClass>"
+        "<equip:equipmenTCode>510</equip:equipmenTCode>"
+        "<disp:srcEmissions><invent:subsTCode>301</invent:subsTCode><invent:pollutanTCode>04001</invent:pollutanTCode>"
+        "<disp:emissionG>0.5</disp:emissionG><disp:emissionPower>1.8</disp:emissionPower><disp:emissionConc>250</disp:emissionConc>"
+        "<disp:emissionVolume>12</disp:emissionVolume></disp:srcEmissions></disp:srcEmission>\n</root>\n"));
+    r.work.write(QStringLiteral("o.xml"), xml);
+    QCOMPARE(r.exec({QStringLiteral("import-xml"), p, r.work.file(QStringLiteral("o.xml"))}), 0);
+    QVERIFY2(r.err.endsWith(QStringLiteral("Продовжити?\nІмпорт даних з XML: Імпорт завершено\n")), qPrintable(r.err));
+    QCOMPARE(r.out, QStringLiteral("PROD_SITES\t1\nPRODUCTIONS\t1\nSUBSTANCES\t1\nEMISSION_SRC\t1\nEVOLVING_SRC\t1\nGOU\t0\n"
+                                   "EMISSION_DATA\t1\nEVOLVING_DATA\t1\nGOU_DATA\t0\n"));
+
+    // A file that holds nothing of the object's never empties it.
+    sql(p, {QStringLiteral("delete from PROD_SITES"), QStringLiteral("delete from PRODUCTIONS"), QStringLiteral("delete from SUBSTANCES")});
+    sql(p, kObject);
+    r.work.write(QStringLiteral("empty.xml"), "<root></root>");
+    QCOMPARE(r.exec({QStringLiteral("import-xml"), p, r.work.file(QStringLiteral("empty.xml"))}), 1);
+    QVERIFY2(r.err.contains(QStringLiteral("Помилка: У файлі ")), qPrintable(r.err));
+    QCOMPARE(objectRows(p), before);
+    QCOMPARE(r.exec({QStringLiteral("import-xml"), p, r.work.file(QStringLiteral("none.xml"))}), 1);
+    QCOMPARE(r.err, QStringLiteral("Помилка: Файл %1 не знайдено\n").arg(QDir::toNativeSeparators(r.work.file(QStringLiteral("none.xml")))));
+}
+
+void TestXmlAndPaste::pasteFromAnRtfFile()
+{
+    Run r;
+    const QString p = r.project(QStringLiteral("p"));
+    sql(p, kObject);
+    r.work.write(QStringLiteral("t.rtf"), "{\\rtf \\trowd 1\\cell 9\\cell \\'cd\\'ee\\'e2\\'e5\\cell \\row \\trowd \\cell 10\\cell -\\cell \\row }");
+    const QString file = r.work.file(QStringLiteral("t.rtf"));
+    QCOMPARE(r.exec({QStringLiteral("paste"), p, file, QStringLiteral("0"), QStringLiteral("1=SITE_ID,2=EMISSRC_ID,3=emissrc_name")}), 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("EMISSION_SRC\t6\n")), qPrintable(r.out));
+    QVERIFY(objectRows(p).contains(QStringLiteral("EMISSION_SRC:1|9|Нове|null|null|null|null|null|null|null|null|null|null|null|null")));
+    // Wrong words are refused before anything is opened or written.
+    struct Case {
+        QStringList args;
+        int rc;
+        QString err;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("7"), QStringLiteral("1=SITE_ID")}, 2, QStringLiteral("Помилка: таблиця для вставки - число від 0 до 5\n")},
+        {{QStringLiteral("0"), QStringLiteral("1:SITE_ID")}, 2,
+         QStringLiteral("Помилка: відповідність колонок має вигляд 1=SITE_ID,2=EMISSRC_ID,... (\"1:SITE_ID\")\n")},
+        {{QStringLiteral("0"), QStringLiteral("1=SITE_ID,2=GS")}, 1, QStringLiteral("Вставка...: Таблиця «джерела викиду» не має поля GS\n")},
+    };
+    const QStringList before = objectRows(p);
+    for (const Case& c : cases) {
+        QCOMPARE(r.exec(QStringList{QStringLiteral("paste"), p, file} + c.args), c.rc);
+        QCOMPARE(r.err, c.err);
+        QCOMPARE(objectRows(p), before);
+    }
+    // "Видалити попереднє": the sources are the pasted ones, and what hung on the others is gone.
+    QCOMPARE(r.exec({QStringLiteral("paste"), p, file, QStringLiteral("0"), QStringLiteral("1=SITE_ID,2=EMISSRC_ID"), QStringLiteral("--replace")}), 0);
+    QVERIFY2(r.err.startsWith(QStringLiteral("Увага: Усі попередні записи таблиці «джерела викиду»")), qPrintable(r.err));
+    QVERIFY2(r.out.startsWith(QStringLiteral("PROD_SITES\t2\nPRODUCTIONS\t2\nSUBSTANCES\t2\nEMISSION_SRC\t2\nEVOLVING_SRC\t0\nGOU\t0\n")), qPrintable(r.out));
+}
+
 AERIS_TEST(TestDbfSet)
-#include "tst_batch_dbfset.moc"
+AERIS_TEST(TestXmlAndPaste)
+#include "tst_batch_exchange.moc"
