@@ -4,6 +4,7 @@
 #include "u_pastetab.h"
 #include "u_emissedit.h"
 #include "u_measures.h"
+#include "u_objecttables.h"
 #include "u_objschema.h"
 #include "u_paths.h"
 #include "u_project.h"
@@ -418,28 +419,7 @@ QByteArray viewerRtf(const std::vector<QStringList>& rows)
     return rtf + "}";
 }
 
-QStringList rowsOf(Editor& e, const QString& sql)
-{
-    db::Connection c;
-    c.setDatabaseName(e.data(QStringLiteral("OBJ.FDB")));
-    c.setParams(db::standardConnectParams());
-    c.connect();
-    db::Transaction t(c);
-    t.start();
-    QStringList out;
-    {
-        db::Statement st(t, sql);
-        st.open();
-        while (st.fetch()) {
-            QStringList cells;
-            for (const QVariant& v : st.row()) cells << (v.isNull() ? QStringLiteral("~") : v.toString());
-            out << cells.join(u'|');
-        }
-    }
-    t.rollback();
-    c.disconnect();
-    return out;
-}
+QStringList rowsOf(Editor& e, const QString& sql) { return test::queryRows(e.data(QStringLiteral("OBJ.FDB")), sql, u'|'); }
 
 } // namespace
 

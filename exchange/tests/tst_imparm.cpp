@@ -7,6 +7,7 @@
 #include "u_dbfmake.h"
 #include "u_fbclient.h"
 #include "u_testdirs.h"
+#include "u_objecttables.h"
 #include "u_testregistry.h"
 
 #include <QDir>
@@ -16,14 +17,12 @@
 #include <QTest>
 
 using namespace aeris;
+using test::compareObjects;
+using test::ObjectRows;
+using test::ScopedLocale;
 
 namespace {
 
-struct ScopedLocale {
-    QLocale before;
-    explicit ScopedLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
-    ~ScopedLocale() { QLocale::setDefault(before); }
-};
 
 // The nine files' layouts, as the export's and the engine's templates define them.
 const QMap<QString, std::vector<dbf::FieldDef>>& layouts()
@@ -40,19 +39,6 @@ const QMap<QString, std::vector<dbf::FieldDef>>& layouts()
     return map;
 }
 
-// The object's nine tables, each row's values joined by "/" (null "~", numbers to six digits).
-using ObjectRows = QMap<QString, QStringList>;
-const QMap<QString, QString> kDumps = {
-    {QStringLiteral("PRODUCTIONS"), QStringLiteral("select * from PRODUCTIONS order by PROD_ID")},
-    {QStringLiteral("PROD_SITES"), QStringLiteral("select * from PROD_SITES order by SITE_ID")},
-    {QStringLiteral("SUBSTANCES"), QStringLiteral("select * from SUBSTANCES order by SUBST_ID")},
-    {QStringLiteral("EMISSION_SRC"), QStringLiteral("select * from EMISSION_SRC order by SITE_ID, EMISSRC_ID")},
-    {QStringLiteral("GOU"), QStringLiteral("select * from GOU order by SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS")},
-    {QStringLiteral("EVOLVING_SRC"), QStringLiteral("select * from EVOLVING_SRC order by SITE_ID, EMISSRC_ID, EVOLSRC_ID")},
-    {QStringLiteral("EMISSION_DATA"), QStringLiteral("select * from EMISSION_DATA order by SITE_ID, EMISSRC_ID, SUBST_ID")},
-    {QStringLiteral("EVOLVING_DATA"), QStringLiteral("select * from EVOLVING_DATA order by SITE_ID, EMISSRC_ID, EVOLSRC_ID, SUBST_ID")},
-    {QStringLiteral("GOU_DATA"), QStringLiteral("select * from GOU_DATA order by SITE_ID, EMISSRC_ID, VENT_ID, CHAIN_POS, SUBST_ID")},
-};
 
 // The valid set: a file's records as "position=text" items joined by "|" (numbers with ".").
 // File names in both letter cases, as sets come; PRO.DBF in the DOS code page.
@@ -177,53 +163,18 @@ struct ArmSet {
         return form.Import(objectDb);
     }
 
-    ObjectRows object() const
-    {
-        db::Connection conn;
-        conn.setDatabaseName(objectDb);
-        conn.params() = db::standardConnectParams();
-        conn.connect();
-        ObjectRows out;
-        {
-            db::Transaction tra(conn, db::TxReadOnly);
-            tra.start();
-            for (auto it = kDumps.cbegin(); it != kDumps.cend(); ++it) {
-                db::Statement s(tra, it.value());
-                s.open();
-                QStringList rows;
-                while (s.fetch()) {
-                    QStringList cells;
-                    for (const QVariant& v : s.row())
-                        cells << (v.isNull() ? QStringLiteral("~")
-                                  : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 6)
-                                                                    : v.toString());
-                    rows << cells.join(u'/');
-                }
-                out.insert(it.key(), rows);
-            }
-            tra.commit();
-        }
-        conn.disconnect();
-        return out;
-    }
+    ObjectRows object() const { return test::objectTables(objectDb); }
 };
 
 ObjectRows emptyObject()
 {
     ObjectRows out;
-    for (const QString& table : kDumps.keys()) out.insert(table, {});
+    for (const char* table : {"PROD_SITES", "PRODUCTIONS", "SUBSTANCES", "EMISSION_SRC", "GOU", "EVOLVING_SRC", "EMISSION_DATA",
+                              "EVOLVING_DATA", "GOU_DATA"})
+        out.insert(QLatin1String(table), {});
     return out;
 }
 
-void compareObjects(const ObjectRows& got, const ObjectRows& expected)
-{
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        QVERIFY2(got.contains(it.key()), qPrintable(it.key()));
-        if (got[it.key()] != it.value())
-            QFAIL(qPrintable(it.key() + QStringLiteral(":\n  got:      ") + got[it.key()].join(QStringLiteral("\n            ")) +
-                             QStringLiteral("\n  expected: ") + it.value().join(QStringLiteral("\n            "))));
-    }
-}
 
 const QString kHeading = QStringLiteral("При імпорті виникли помилки, дані об'єкта не змінено:");
 

@@ -4,6 +4,7 @@
 // reference and the printed forms, beside a project.
 
 #include "u_fbclient.h"
+#include "u_objecttables.h"
 #include "u_paths.h"
 #include "u_testdirs.h"
 
@@ -13,13 +14,6 @@
 #include <QStringList>
 
 namespace aeris::test {
-
-// The default locale for as long as this lives.
-struct ScopedLocale {
-    QLocale before;
-    explicit ScopedLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
-    ~ScopedLocale() { QLocale::setDefault(before); }
-};
 
 // Each row of a query, its values joined by "/" (a null as "~", a number in its shortest form).
 inline QStringList storedRows(db::Transaction& tra, const QString& sql, const QVariantList& params = {})
