@@ -2,9 +2,9 @@
 
 #include "u_error.h"
 #include "u_fbclient.h"
+#include "u_number.h"
 #include "u_substcode.h"
 
-#include <QLocale>
 #include <algorithm>
 
 namespace aeris::editor {
@@ -41,12 +41,9 @@ QVariant valueFor(const QString& text, const QString& column, db::FieldType type
         return v;
     }
     case db::FieldType::Double: {
-        QString t = text;
-        t.replace(u',', u'.');
-        bool ok = false;
-        const double v = QLocale::c().toDouble(t, &ok);
-        if (!ok) throw Error(QStringLiteral("«%1» не є числом").arg(text));
-        return v;
+        const auto v = numberWithEitherSeparator(text);
+        if (!v) throw Error(QStringLiteral("«%1» не є числом").arg(text));
+        return *v;
     }
     default: return text;
     }

@@ -4,10 +4,10 @@
 #include "u_armtext.h"
 #include "u_error.h"
 #include "u_files.h"
+#include "u_number.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStringList>
 #include <QVariant>
 #include <array>
@@ -88,18 +88,7 @@ private:
     const dbf::TDBF& m_table;
 };
 
-// A number written with "," or "." whatever the user's locale.
-std::optional<double> parseNumber(QString s)
-{
-    s = s.trimmed();
-    s.replace(u',', u'.');
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double v = c.toDouble(s, &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<double> parseNumber(const QString& s) { return numberWithEitherSeparator(s); }
 
 double number(const Record& r, int field)
 {

@@ -2,12 +2,12 @@
 
 #include "u_codepage.h"
 #include "u_error.h"
+#include "u_number.h"
 
 #include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QLocale>
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
@@ -170,17 +170,7 @@ QString oneLine(QString what)
     return what;
 }
 
-// A number with "." or "," as the decimal separator, whatever the user's locale.
-std::optional<double> parseNumber(QByteArray s)
-{
-    s.replace(',', '.');
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double v = c.toDouble(QString::fromLatin1(s), &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<double> parseNumber(const QByteArray& s) { return numberWithEitherSeparator(QString::fromLatin1(s)); }
 
 bool allDigits(const QByteArray& s)
 {

@@ -4,6 +4,7 @@
 #include "d_calc.h"
 #include "u_engineinput.h"
 #include "u_error.h"
+#include "u_number.h"
 #include "u_paths.h"
 #include "u_t21.h"
 
@@ -34,12 +35,8 @@ std::optional<double> number(const dbf::TDBF& file, int field, int record)
 {
     const QString text = file.GetFieldData(field).trimmed();
     if (text.isEmpty()) return std::nullopt;
-    QString t = text;
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        throw Error(QStringLiteral("Файл результатів: запис %1, поле %2: \"%3\" не є числом").arg(record).arg(field).arg(text));
+    const auto v = numberWithEitherSeparator(text);
+    if (!v) throw Error(QStringLiteral("Файл результатів: запис %1, поле %2: \"%3\" не є числом").arg(record).arg(field).arg(text));
     return v;
 }
 
