@@ -4,6 +4,7 @@
 #include "u_armtext.h"
 #include "u_error.h"
 #include "u_files.h"
+#include "u_objschema.h"
 #include "u_number.h"
 
 #include <QDir>
@@ -56,9 +57,6 @@ enum Table : unsigned {
 // The stored rows of the set are written in this order, parents before their children.
 constexpr std::array<Table, 9> kWriteOrder = {kProductions, kSites, kSubstances, kSources, kGou,
                                               kEvolving, kSourceEmissions, kEvolvingEmissions, kEfficiency};
-// The old rows are deleted children first.
-constexpr std::array<const char*, 9> kDeleteOrder = {"GOU_DATA", "EVOLVING_DATA", "EMISSION_DATA", "EVOLVING_SRC", "GOU",
-                                                     "EMISSION_SRC", "SUBSTANCES", "PRODUCTIONS", "PROD_SITES"};
 
 // A record's fields, each read failure told with the field's position.
 struct FieldFailure {
@@ -444,8 +442,8 @@ QString TFormImportArm::Import(const QString& objectDatabase)
         IBDatabase1.params() = db::standardConnectParams();
         IBDatabase1.connect();
         guard.emplace(IBTransaction1);
-        for (const char* table : kDeleteOrder)
-            db::Statement(IBTransaction1, QStringLiteral("delete from ") + QString::fromLatin1(table)).execute();
+        for (const QString& table : obj::objectTablesChildrenFirst())
+            db::Statement(IBTransaction1, QStringLiteral("delete from ") + table).execute();
     } catch (const Error& e) {
         return text::preparation + oneLine(e.message());
     }

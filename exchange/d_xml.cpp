@@ -3,6 +3,7 @@
 #include "u_codepage.h"
 #include "u_error.h"
 #include "u_number.h"
+#include "u_objschema.h"
 
 #include <QByteArrayView>
 #include <QDir>
@@ -584,9 +585,6 @@ const std::vector<TableDef>& tables()
     return list;
 }
 
-// The old rows go children first.
-constexpr std::array<const char*, 9> kDeleteOrder = {"GOU_DATA", "EVOLVING_DATA", "EMISSION_DATA", "EVOLVING_SRC", "GOU",
-                                                     "EMISSION_SRC", "SUBSTANCES", "PRODUCTIONS", "PROD_SITES"};
 
 QString insertSql(const TableDef& t)
 {
@@ -682,8 +680,8 @@ XmlImportOutcome TDataModuleIXML::ImportXml(const QString& xmlFile, const QStrin
         return {false, text::database + oneLine(e.message())};
     }
     try {
-        for (const char* table : kDeleteOrder)
-            db::Statement(IBTransaction, QStringLiteral("delete from ") + QString::fromLatin1(table)).execute();
+        for (const QString& table : obj::objectTablesChildrenFirst())
+            db::Statement(IBTransaction, QStringLiteral("delete from ") + table).execute();
         db::Statement(IBTransaction, QStringLiteral("insert into PROD_SITES (SITE_ID) values (1)")).execute();
     } catch (const Error& e) {
         return notImported(text::database + oneLine(e.message()));

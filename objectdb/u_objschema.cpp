@@ -27,4 +27,11 @@ QString calcFileName(int state)
     return state <= 0 ? QStringLiteral("CALC.FDB") : QStringLiteral("CALC%1.FDB").arg(state);
 }
 
+const QStringList& objectTablesChildrenFirst()
+{
+    static const QStringList tables = {kGouData, kEvolvingData, kEmissionData, kEvolvingSrc, kGou, kEmissionSrc, kSubstances, kProductions,
+                                       kProdSites};
+    return tables;
+}
+
 } // namespace aeris::obj

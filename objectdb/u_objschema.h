@@ -3,6 +3,7 @@
 // connection of a project's folder to them.
 
 #include <QString>
+#include <QStringList>
 
 namespace aeris::obj {
 
@@ -30,6 +31,10 @@ inline const QString kKeyGouData = QStringLiteral("SITE_ID;EMISSRC_ID;VENT_ID;CH
 
 // The key list of a table, for its (upper-case) name; empty for other names.
 QString keyFieldsOf(const QString& table);
+
+// The nine tables children first: the order in which an import that replaces the object
+// deletes their rows (the foreign keys would cascade anyway; this way nothing is deleted twice).
+const QStringList& objectTablesChildrenFirst();
 
 // Files of a project's "aer.dat" folder.
 inline const QString kProjectDataDir = QStringLiteral("aer.dat");
