@@ -194,8 +194,8 @@ TFormEmissTab::TFormEmissTab(ProjectSession& project, obj::TDataModuleObj& dm, T
         else connect(a, &QAction::triggered, this, [this] { guarded([this] { m_logic.exportDbfSet(); }); });
     }
     auto popup = [this](QToolButton* b, QMenu* m) { m->popup(b->mapToGlobal(QPoint(b->width(), b->height()))); };
-    connect(SpeedButtonImport, &QToolButton::clicked, this, [=] { popup(SpeedButtonImport, PopupMenuImport); });
-    connect(SpeedButtonExport, &QToolButton::clicked, this, [=] { popup(SpeedButtonExport, PopupMenuExport); });
+    connect(SpeedButtonImport, &QToolButton::clicked, this, [this, popup] { popup(SpeedButtonImport, PopupMenuImport); });
+    connect(SpeedButtonExport, &QToolButton::clicked, this, [this, popup] { popup(SpeedButtonExport, PopupMenuExport); });
 
     // The grids: sources, evolving sources and units on the left, their emissions beside them.
     Panel1 = new QWidget(this);

@@ -241,6 +241,8 @@ SourceMark TDataModuleObj::currentSourceMark() const
     const db::Dataset& d = IBQueryEmisSrc;
     SourceMark m;
     if (!d.active() || (d.isEmpty() && !d.editing())) return m;
+    // A source without its place is on no map (the mark of number 0 is not drawn).
+    if (d[QStringLiteral("X1")].isNull() || d[QStringLiteral("Y1")].isNull()) return m;
     m.id = d[QStringLiteral("EMISSRC_ID")].asInteger();
     m.x1 = d[QStringLiteral("X1")].asFloat();
     m.y1 = d[QStringLiteral("Y1")].asFloat();

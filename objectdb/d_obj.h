@@ -24,7 +24,8 @@ namespace aeris::obj {
 class ReportDatabase;
 class StateFiles;
 
-// A source as the mini-map draws it (the angle in radians).
+// A source as the mini-map draws it (the angle in radians); number 0 for none, and for a source
+// whose place is not given.
 struct SourceMark {
     int id = 0;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0, angle = 0;
