@@ -1,7 +1,8 @@
 // The dispersion engine's inner loop against a plain scalar loop written straight from the
 // formulas: 100 point sources, a 201 × 201 grid, 36 directions plus the bearing to every source
 // (the adaptive search's candidates), the five default speeds, one substance and one group.
-// Both evaluate the same directions and speeds; the fields must agree to 1e-9 relative.
+// Both evaluate the same directions and speeds; the fields must agree to 1e-9 relative in double
+// precision and to 1e-5 on the vector units' single-precision paths.
 //   build/bench/bench_dispex
 
 #include "kernel.h"
@@ -83,6 +84,7 @@ int main()
             pa.invXmu[si].push_back(1 / (ond86::p(kk) * src[k].m.xm));
         }
     }
+    pa.prepare();
     const int n = 201;
     const double step = 20; // a 4 km square
     auto directions = [&](double rx, double ry) {
@@ -97,35 +99,45 @@ int main()
         dy = std::sin(phi);
     };
     const size_t dirsPer = 36 + src.size();
-    // The engine's loop over the whole grid, on every core; a group is the same sum divided.
+    // The engine's loop over the whole grid, on every core, on each of the processor's paths (the
+    // fastest last, which the engine uses); a group is the same sum divided.
     std::vector<double> field(size_t(n) * n), group(size_t(n) * n);
-    const auto t0 = std::chrono::steady_clock::now();
-    auto rows = [&](int from, int to) {
-        for (int j = from; j < to; ++j)
-            for (int i = 0; i < n; ++i) {
-                const double rx = -2000 + i * step, ry = -2000 + j * step;
-                const std::vector<double> dirs = directions(rx, ry);
-                double best = 0;
-                for (size_t di = 0; di < dirs.size(); ++di) {
-                    double dx, dy;
-                    unit(di, dirs[di], dx, dy);
-                    for (size_t si = 0; si < speeds.size(); ++si) best = std::max(best, sumAt(pa, si, speeds[si], rx, ry, dx, dy));
-                }
-                field[size_t(j) * n + size_t(i)] = best;
-                group[size_t(j) * n + size_t(i)] = best / 0.5; // one member of ГДК 0.5
-            }
-    };
     const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> pool;
-    for (int k = 0; k < threads; ++k) pool.emplace_back(rows, n * k / threads, n * (k + 1) / threads);
-    for (auto& th : pool) th.join();
-    const double engineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double evaluations = double(n) * n * double(dirsPer) * double(speeds.size()) * double(src.size());
-
+    struct PathRun {
+        const char* name;
+        double seconds;
+        std::vector<double> field;
+    };
+    std::vector<PathRun> runs;
+    for (KernelPath path : availableKernelPaths()) {
+        setKernelPath(path);
+        auto rows = [&](int from, int to) {
+            for (int j = from; j < to; ++j)
+                for (int i = 0; i < n; ++i) {
+                    const double rx = -2000 + i * step, ry = -2000 + j * step;
+                    const std::vector<double> dirs = directions(rx, ry);
+                    double best = 0;
+                    for (size_t di = 0; di < dirs.size(); ++di) {
+                        double dx, dy;
+                        unit(di, dirs[di], dx, dy);
+                        for (size_t si = 0; si < speeds.size(); ++si) best = std::max(best, sumAt(pa, si, speeds[si], rx, ry, dx, dy));
+                    }
+                    field[size_t(j) * n + size_t(i)] = best;
+                    group[size_t(j) * n + size_t(i)] = best / 0.5; // one member of ГДК 0.5
+                }
+        };
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<std::thread> pool;
+        for (int k = 0; k < threads; ++k) pool.emplace_back(rows, n * k / threads, n * (k + 1) / threads);
+        for (auto& th : pool) th.join();
+        static const char* const names[] = {"double", "sse2", "avx2", "avx512"};
+        runs.push_back({names[int(path)], std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), field});
+    }
     // The plain loop on every 10th row (the ratio is per evaluation), one core.
     const auto t1 = std::chrono::steady_clock::now();
-    double worst = 0;
     size_t checked = 0;
+    std::vector<double> worstOf(runs.size(), 0.0);
     for (int j = 0; j < n; j += 10)
         for (int i = 0; i < n; ++i) {
             const double rx = -2000 + i * step, ry = -2000 + j * step;
@@ -136,19 +148,26 @@ int main()
                 unit(di, dirs[di], dx, dy);
                 for (size_t si = 0; si < speeds.size(); ++si) best = std::max(best, scalarSum(src, M, speeds[si], rx, ry, dx, dy));
             }
-            const double e = field[size_t(j) * n + size_t(i)];
-            if (best > 0) worst = std::max(worst, std::fabs(e - best) / best);
+            for (size_t r = 0; r < runs.size(); ++r) {
+                const double e = runs[r].field[size_t(j) * n + size_t(i)];
+                if (best > 0) worstOf[r] = std::max(worstOf[r], std::fabs(e - best) / best);
+            }
             ++checked;
         }
     const double scalarSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
     const double scalarEvaluations = double(checked) * double(dirsPer) * double(speeds.size()) * double(src.size());
-    const double enginePerSecond = evaluations / engineSeconds, scalarPerSecond = scalarEvaluations / scalarSeconds;
-    std::printf("engine kernel: %.3g evaluations in %.2f s on %d threads: %.3g /s, %.3f ns each\n", evaluations, engineSeconds, threads,
-                enginePerSecond, 1e9 / enginePerSecond);
-    std::printf("plain loop:    %.3g evaluations in %.2f s on 1 thread:  %.3g /s, %.3f ns each\n", scalarEvaluations, scalarSeconds,
-                scalarPerSecond, 1e9 / scalarPerSecond);
-    std::printf("speed ratio: %.1fx; largest relative difference of the fields: %.2g (%s)\n", enginePerSecond / scalarPerSecond, worst,
-                worst <= 1e-9 ? "agree" : "DIFFER");
+    const double scalarPerSecond = scalarEvaluations / scalarSeconds;
+    std::printf("plain loop:    %.3g evaluations in %.2f s on 1 thread: %.3f ns each\n", scalarEvaluations, scalarSeconds,
+                1e9 / scalarPerSecond);
+    // Double precision must give the plain loop's fields; single precision within 1e-5.
+    bool agree = true;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const double limit = r == 0 ? 1e-9 : 1e-5;
+        agree = agree && worstOf[r] <= limit;
+        std::printf("engine, %-6s: %.3g evaluations in %.2f s on %d threads: %.3f ns each, %.1fx the plain loop, fields within %.2g%s\n",
+                    runs[r].name, evaluations, runs[r].seconds, threads, 1e9 * runs[r].seconds / evaluations,
+                    evaluations / runs[r].seconds / scalarPerSecond, worstOf[r], worstOf[r] <= limit ? "" : " (DIFFER)");
+    }
     std::printf("group field at the centre: %.6g ГДК\n", group[size_t(n / 2) * n + size_t(n / 2)]);
-    return worst <= 1e-9 ? 0 : 1;
+    return agree ? 0 : 1;
 }

@@ -1,5 +1,11 @@
 #include "kernel.h"
 
+#include "kernel_isa.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+
 namespace dispex {
 namespace {
 
@@ -65,15 +71,136 @@ double kernelEach(size_t n, const double* px, const double* py, const double* H,
     return kernelBody<true>(n, px, py, H, dusty, Cmu, invXmu, u, rx, ry, dx, dy, each);
 }
 
+KernelPath bestPath()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx512f")) return KernelPath::Avx512;
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return KernelPath::Avx2;
+    return KernelPath::Sse2;
+#else
+    return KernelPath::Double;
+#endif
+}
+
+std::atomic<KernelPath>& pathInUse()
+{
+    static std::atomic<KernelPath> path{bestPath()};
+    return path;
+}
+
+std::atomic<std::uint64_t> g_preparations{0};
+
+// The receptor's offsets from every part, in single precision but taken in double: the vector
+// loop then works with small numbers whatever the coordinates. They serve every direction and
+// speed at the receptor; a thread keeps those of its last few (receptor, parts) pairs.
+struct Offsets {
+    std::uint64_t id = 0;
+    double rx = 0, ry = 0;
+    std::vector<float> ex, ey;
+    std::vector<size_t> atLow; // low parts exactly at the receptor: the limit on their axis
+};
+
+const Offsets& offsetsFor(const PartArrays& p, double rx, double ry)
+{
+    thread_local std::array<Offsets, 8> cache;
+    thread_local size_t next = 0;
+    for (const Offsets& o : cache)
+        if (o.id == p.packedId && o.rx == rx && o.ry == ry) return o;
+    Offsets& o = cache[next];
+    next = (next + 1) % cache.size();
+    o.id = p.packedId;
+    o.rx = rx;
+    o.ry = ry;
+    const size_t n = p.size(), padded = p.packed.padded;
+    o.ex.assign(padded, 0.0f);
+    o.ey.assign(padded, 0.0f);
+    o.atLow.clear();
+    for (size_t k = 0; k < n; ++k) {
+        o.ex[k] = float(rx - p.x[k]);
+        o.ey[k] = float(ry - p.y[k]);
+        if (rx == p.x[k] && ry == p.y[k] && p.H[k] < 10) o.atLow.push_back(k);
+    }
+    // The padding parts have no emission: they add nothing wherever they are.
+    for (size_t k = n; k < padded; ++k) o.ex[k] = o.ey[k] = 1.0f;
+    return o;
+}
+
 } // namespace
+
+std::vector<KernelPath> availableKernelPaths()
+{
+    std::vector<KernelPath> paths{KernelPath::Double};
+#if defined(__x86_64__) && defined(__GNUC__)
+    paths.push_back(KernelPath::Sse2);
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) paths.push_back(KernelPath::Avx2);
+    if (__builtin_cpu_supports("avx512f")) paths.push_back(KernelPath::Avx512);
+#endif
+    return paths;
+}
+
+KernelPath kernelPath() { return pathInUse().load(); }
+
+void setKernelPath(KernelPath path)
+{
+    const std::vector<KernelPath> can = availableKernelPaths();
+    if (std::find(can.begin(), can.end(), path) != can.end()) pathInUse().store(path);
+}
+
+void PartArrays::prepare()
+{
+    const size_t n = size();
+    PackedParts& p = packed;
+    p.padded = (n + PackedParts::kPad - 1) / PackedParts::kPad * PackedParts::kPad;
+    p.lowA.assign(p.padded, 0.0f);
+    p.lowB.assign(p.padded, 1.0f);
+    // The padding's far shape is 0/1 (it is never used: its q is 0).
+    for (auto* v : {&p.a0, &p.a1, &p.b1, &p.b2}) v->assign(p.padded, 0.0f);
+    p.b0.assign(p.padded, 1.0f);
+    for (size_t k = 0; k < n; ++k) {
+        if (H[k] < 10) {
+            p.lowA[k] = float(0.125 * (10 - H[k]));
+            p.lowB[k] = float(0.125 * (H[k] - 2));
+        }
+        if (dusty[k]) {
+            p.a0[k] = 1.0f;
+            p.b2[k] = 0.1f, p.b1[k] = 2.47f, p.b0[k] = -17.8f;
+        } else {
+            p.a1[k] = 1.0f;
+            p.b2[k] = 3.58f, p.b1[k] = -35.2f, p.b0[k] = 120.0f;
+        }
+    }
+    p.Cmu.assign(Cmu.size(), std::vector<float>(p.padded, 0.0f));
+    p.invXmu.assign(invXmu.size(), std::vector<float>(p.padded, 0.0f));
+    for (size_t si = 0; si < Cmu.size(); ++si)
+        for (size_t k = 0; k < n; ++k) {
+            p.Cmu[si][k] = float(Cmu[si][k]);
+            p.invXmu[si][k] = float(invXmu[si][k]);
+        }
+    packedId = ++g_preparations;
+}
 
 double sumAt(const PartArrays& p, size_t si, double u, double rx, double ry, double dx, double dy, double* each)
 {
     if (each)
         return kernelEach(p.size(), p.x.data(), p.y.data(), p.H.data(), p.dusty.data(), p.Cmu[si].data(), p.invXmu[si].data(), u, rx,
                           ry, dx, dy, each);
-    return kernelSum(p.size(), p.x.data(), p.y.data(), p.H.data(), p.dusty.data(), p.Cmu[si].data(), p.invXmu[si].data(), u, rx, ry,
-                     dx, dy);
+    const KernelPath path = kernelPath();
+    if (path == KernelPath::Double || p.packedId == 0)
+        return kernelSum(p.size(), p.x.data(), p.y.data(), p.H.data(), p.dusty.data(), p.Cmu[si].data(), p.invXmu[si].data(), u, rx,
+                         ry, dx, dy);
+    const Offsets& o = offsetsFor(p, rx, ry);
+    const PackedParts& pk = p.packed;
+    const simd::PartsView view{pk.padded, pk.lowA.data(), pk.lowB.data(), pk.a0.data(), pk.a1.data(), pk.b0.data(), pk.b1.data(),
+                               pk.b2.data(), pk.Cmu[si].data(), pk.invXmu[si].data(), o.ex.data(), o.ey.data()};
+    const float uc = float(u <= 5 ? u : 5.0);
+    double sum = 0;
+    switch (path) {
+    case KernelPath::Avx512: sum = simd::sumAvx512(view, uc, float(dx), float(dy)); break;
+    case KernelPath::Avx2: sum = simd::sumAvx2(view, uc, float(dx), float(dy)); break;
+    default: sum = simd::sumSse2(view, uc, float(dx), float(dy)); break;
+    }
+    for (size_t k : o.atLow) sum += p.Cmu[si][k] * 0.125 * (10 - p.H[k]);
+    return sum;
 }
 
 } // namespace dispex

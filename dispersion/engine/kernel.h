@@ -3,10 +3,22 @@
 // for one wind direction and speed. The parts are laid out as arrays so that the loop runs on
 // the processor's vector units (the widest this processor has, chosen at run time).
 
+#include "kernel_packed.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace dispex {
+
+// How the sums are taken: in double precision by the compiler's loop, or in single precision
+// on the vector units of an instruction set (the results agree to about 1e-6 relative).
+enum class KernelPath { Double, Sse2, Avx2, Avx512 };
+// The paths this processor can run, the fastest last.
+std::vector<KernelPath> availableKernelPaths();
+// The path in use: the fastest one, unless a test or the benchmark chose another.
+KernelPath kernelPath();
+void setKernelPath(KernelPath path);
 
 // Parts of one substance, with everything that depends only on the wind speed precomputed.
 struct PartArrays {
@@ -17,6 +29,12 @@ struct PartArrays {
     // Per speed index: the maximum at that speed and the inverse of its distance.
     std::vector<std::vector<double>> Cmu, invXmu;
     size_t size() const { return x.size(); }
+
+    // Once the arrays above are filled: their copy for the vector loop. Without it the sums are
+    // taken in double precision.
+    void prepare();
+    PackedParts packed;
+    std::uint64_t packedId = 0; // 0 until prepared; new at every preparation
 };
 
 // Σ over parts of c at the receptor (rx, ry), wind blowing along (dx, dy), speed u, speed index
