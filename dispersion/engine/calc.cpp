@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <cstdio>
+#include <queue>
 #include <set>
 #include <thread>
 
@@ -28,17 +31,21 @@ double emissionAt(const Emission& e, double u)
     return v[9];
 }
 
-// One point of a split source, with its maximum per unit emission.
+// One point of a split source, with its maximum per unit emission. A part of a line or an area
+// stands for a piece of it: the half-axes (ax, ay) and (bx, by) span that piece (zero for a point,
+// b zero for a segment), so that the piece can be cut finer near a receptor.
 struct Part {
     double x, y;
     double share;
     ond86::Maximum max;
+    double ax = 0, ay = 0, bx = 0, by = 0;
 };
 
 struct SourceTerm {
     int id = 0;
     const Emission* emission = nullptr;
     double F = 1;
+    double cx = 0, cy = 0; // where the bearing to a receptor is taken from
     std::vector<Part> parts;
 };
 
@@ -56,12 +63,18 @@ ond86::Maximum pointMaximum(double H, double D, double w0, double dT, double A, 
     return ond86::maximum(s);
 }
 
+// A line or an area is cut into pieces that all keep the whole source's mouth, exit speed and
+// temperature (so its maximum per unit emission, hot or cold, whatever the number of pieces);
+// only the emission is shared. A piece is at most 0.1·xm long and 1/20 of the extent, within
+// the part limit; near a receptor the pieces are cut finer still (refineNear).
 SourceTerm buildTerm(const Task& t, const EmissionSource& s, const Emission& e, double F)
 {
     SourceTerm term;
     term.id = s.id;
     term.emission = &e;
     term.F = F;
+    term.cx = s.x1;
+    term.cy = s.y1;
     const double dT = s.temp - t.tempMax;
     const double eta = s.relief > 0 ? s.relief : 1;
     const int maxParts = std::max(1, t.settings.maxParts);
@@ -78,30 +91,32 @@ SourceTerm buildTerm(const Task& t, const EmissionSource& s, const Emission& e, 
         const double len = std::hypot(s.x2 - s.x1, s.y2 - s.y1);
         const double w0 = s.diameterOrSpeed;
         const ond86::Maximum whole = pointMaximum(s.height, w0 > 0 ? std::sqrt(4 * s.volume / (std::numbers::pi * w0)) : 0, w0, 0, t.A, F, eta);
-        const int n = std::clamp(int(std::ceil(len / std::max(1e-9, 0.1 * whole.xm))), 20, maxParts);
-        const double v = s.volume / n;
-        const ond86::Maximum seg = pointMaximum(s.height, w0 > 0 ? std::sqrt(4 * v / (std::numbers::pi * w0)) : 0, w0, 0, t.A, F, eta);
+        const int n = std::clamp(int(std::ceil(len / std::max(1e-9, 0.1 * whole.xm))), std::min(20, maxParts), maxParts);
+        term.cx = (s.x1 + s.x2) / 2;
+        term.cy = (s.y1 + s.y2) / 2;
+        const double ax = (s.x2 - s.x1) / (2 * n), ay = (s.y2 - s.y1) / (2 * n);
         for (int i = 0; i < n; ++i) {
             const double a = (i + 0.5) / n;
-            term.parts.push_back({s.x1 + a * (s.x2 - s.x1), s.y1 + a * (s.y2 - s.y1), 1.0 / n, seg});
+            term.parts.push_back({s.x1 + a * (s.x2 - s.x1), s.y1 + a * (s.y2 - s.y1), 1.0 / n, whole, ax, ay, 0, 0});
         }
     } else {
         // An area: cells of a rectangle turned by the model angle (and the site's rotation).
         const double L = s.x2, W = s.y2;
         const double D = s.diameterOrSpeed;
-        const ond86::Maximum whole = pointMaximum(s.height, 0, 0, 0, t.A, F, eta);
-        int nx = std::clamp(int(std::ceil(L / std::max(1e-9, 0.1 * whole.xm))), 20, maxParts);
-        int ny = std::clamp(int(std::ceil(W / std::max(1e-9, 0.1 * whole.xm))), 20, maxParts);
-        while (nx * ny > maxParts && (nx > 1 || ny > 1)) (nx >= ny ? nx : ny)--;
+        const ond86::Maximum whole = D > 0 ? pointMaximum(s.height, D, s.volume / (std::numbers::pi * D * D / 4), dT, t.A, F, eta)
+                                           : pointMaximum(s.height, 0, 0, 0, t.A, F, eta);
+        const int least = std::min(20, maxParts);
+        int nx = std::clamp(int(std::ceil(L / std::max(1e-9, 0.1 * whole.xm))), least, maxParts);
+        int ny = std::clamp(int(std::ceil(W / std::max(1e-9, 0.1 * whole.xm))), least, maxParts);
+        // Within the limit, the cells stay as square as they can.
+        while (nx * ny > maxParts && (nx > 1 || ny > 1)) (L / nx <= W / ny ? (nx > 1 ? nx : ny) : (ny > 1 ? ny : nx))--;
         const int n = nx * ny;
-        ond86::Maximum cell;
-        if (D > 0) cell = pointMaximum(s.height, D, (s.volume / n) / (std::numbers::pi * D * D / 4), dT, t.A, F, eta);
-        else cell = pointMaximum(s.height, 0, 0, 0, t.A, F, eta);
         const double a = (s.modelAngle + s.siteAngle) * std::numbers::pi / 180, c = std::cos(a), sn = std::sin(a);
+        const double hu = L / (2 * nx), hv = W / (2 * ny);
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j) {
                 const double u = ((i + 0.5) / nx - 0.5) * L, v = ((j + 0.5) / ny - 0.5) * W;
-                term.parts.push_back({s.x1 + u * c - v * sn, s.y1 + u * sn + v * c, 1.0 / n, cell});
+                term.parts.push_back({s.x1 + u * c - v * sn, s.y1 + u * sn + v * c, 1.0 / n, whole, hu * c, hu * sn, -hv * sn, hv * c});
             }
     }
     return term;
@@ -142,9 +157,122 @@ struct Receptor {
     double x, y;
 };
 
+// The piece of a line or an area a part stands for (half-axes; zero for a point).
+struct Piece {
+    double ax = 0, ay = 0, bx = 0, by = 0;
+};
+
+// Near a receptor a piece is cut until it is at most this share of its distance from it, so
+// that the narrow near part of a plume is summed as finely as the far part (at most kCutDepth
+// halvings, within the receptor's budget of parts).
+constexpr double kFineness = 0.15;
+// The direction search stops when no stretch of directions can be better than this share above
+// the best found; "just before" a sector edge is this many degrees before it.
+constexpr double kSearchTolerance = 1e-4;
+constexpr double kEdgeSide = 1e-7;
+constexpr size_t kSearchSteps = 20000; // a guard only: the search ends long before
+constexpr int kCutDepth = 8;
+
+bool coarseFor(const Piece& c, double x, double y, double rx, double ry)
+{
+    const double size = 2 * std::max(std::hypot(c.ax, c.ay), std::hypot(c.bx, c.by));
+    return size > 0 && size > kFineness * std::hypot(rx - x, ry - y);
+}
+
+// The parts of every member for one receptor, the pieces near it cut finer. False (and `local`
+// untouched) when no piece is too coarse for it: the shared parts serve as they are.
+bool refineNear(const std::vector<PartArrays>& base, const std::vector<std::vector<Piece>>& pieces, double rx, double ry, size_t budget,
+                std::vector<PartArrays>& local)
+{
+    bool any = false;
+    for (size_t m = 0; m < base.size() && !any; ++m)
+        for (size_t k = 0; k < base[m].size() && !any; ++k) any = coarseFor(pieces[m][k], base[m].x[k], base[m].y[k], rx, ry);
+    if (!any) return false;
+    local.assign(base.size(), PartArrays{});
+    for (size_t m = 0; m < base.size(); ++m) {
+        const PartArrays& b = base[m];
+        PartArrays& o = local[m];
+        const size_t speeds = b.Cmu.size();
+        o.Cmu.resize(speeds);
+        o.invXmu.resize(speeds);
+        auto add = [&](size_t k, double x, double y, double weight) {
+            o.x.push_back(x);
+            o.y.push_back(y);
+            o.H.push_back(b.H[k]);
+            o.dusty.push_back(b.dusty[k]);
+            o.source.push_back(b.source[k]);
+            for (size_t si = 0; si < speeds; ++si) {
+                o.Cmu[si].push_back(b.Cmu[si][k] * weight);
+                o.invXmu[si].push_back(b.invXmu[si][k]);
+            }
+        };
+        auto cut = [&](auto& self, size_t k, double x, double y, const Piece& c, double weight, int depth) -> void {
+            const bool area = c.bx != 0 || c.by != 0;
+            const size_t more = area ? 3 : 1;
+            if (depth >= kCutDepth || budget < more || !coarseFor(c, x, y, rx, ry)) {
+                add(k, x, y, weight);
+                return;
+            }
+            budget -= more;
+            const Piece h{c.ax / 2, c.ay / 2, c.bx / 2, c.by / 2};
+            if (!area) {
+                self(self, k, x - h.ax, y - h.ay, h, weight / 2, depth + 1);
+                self(self, k, x + h.ax, y + h.ay, h, weight / 2, depth + 1);
+                return;
+            }
+            for (int sa = -1; sa <= 1; sa += 2)
+                for (int sb = -1; sb <= 1; sb += 2) self(self, k, x + sa * h.ax + sb * h.bx, y + sa * h.ay + sb * h.by, h, weight / 4, depth + 1);
+        };
+        for (size_t k = 0; k < b.size(); ++k) cut(cut, k, b.x[k], b.y[k], pieces[m][k], 1, 0);
+    }
+    return true;
+}
+
+// An upper bound of the sum of the parts at (rx, ry) over every wind whose downwind direction
+// is within the angle `half` (cosH, sinH; below 90°) of (dx, dy): each part at the offset from
+// its axis closest to it (the cross-wind factor falls with the offset) and at the best distance
+// along the axis the offsets allow (the along-axis factor rises to its peak at xmu and falls).
+double boundAt(const PartArrays& p, size_t si, double u, double rx, double ry, double dx, double dy, double cosH, double sinH)
+{
+    const double uc = u <= 5 ? u : 5.0;
+    const std::vector<double>& Cmu = p.Cmu[si];
+    const std::vector<double>& invXmu = p.invXmu[si];
+    double sum = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+        const double ex = rx - p.x[k], ey = ry - p.y[k], h = p.H[k];
+        if (ex == 0 && ey == 0) {
+            if (h < 10) sum += Cmu[k] * 0.125 * (10 - h);
+            continue;
+        }
+        const double along = ex * dx + ey * dy, across = std::fabs(ex * dy - ey * dx);
+        double xNear, yNear;
+        if (along > 0 && across * cosH <= along * sinH) {
+            xNear = std::hypot(ex, ey);
+            yNear = 0;
+        } else {
+            xNear = along * cosH + across * sinH;
+            yNear = across * cosH - along * sinH;
+        }
+        if (xNear <= 0) continue;
+        const double xFar = std::max(0.0, along * cosH - across * sinH);
+        const double qHi = xNear * invXmu[k], q = std::clamp(1.0, std::min(xFar * invXmu[k], qHi), qHi);
+        const double t = uc * yNear * yNear / (xNear * xNear);
+        const double b = 1 + t * (5 + t * (12.8 + t * (17 + t * 45.1)));
+        sum += Cmu[k] * ond86::s1(q, p.dusty[k] ? 2.0 : 1.0, h) / (b * b);
+    }
+    return sum;
+}
+
+std::string shortNumber(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
 } // namespace
 
-std::vector<Result> calculate(const Task& t, const std::function<void(int)>& progress, std::vector<std::string>& log)
+void calculate(const Task& t, const std::function<void(int)>& progress, std::vector<std::string>& log, const ResultSink& sink)
 {
     // Which substances: those listed for the calculation, or all emitted.
     std::vector<int> codes = t.calcSubstances;
@@ -171,6 +299,25 @@ std::vector<Result> calculate(const Task& t, const std::function<void(int)>& pro
         const auto it = t.substances.find(code);
         return it != t.substances.end() && it->second.gdk > 0 ? it->second.gdk : 1.0;
     };
+    // The method's criterion of whether the calculation is worth doing: M/ГДК > Φ, M the total
+    // emission (each source at its largest listed emission), Φ = 0.01·H̄ above 10 m, else 0.1,
+    // H̄ the emission-weighted mean height.
+    for (int code : codes) {
+        double M = 0, MH = 0;
+        for (const Emission& e : t.emissions) {
+            if (e.code != code) continue;
+            const auto it = sourceByKey.find({e.site, e.source});
+            if (it == sourceByKey.end()) continue;
+            double most = 0;
+            for (int k = 0; k < 10; ++k) most = std::max(most, e.given[k] ? e.gs[k] : e.gs[0]);
+            M += most;
+            MH += most * it->second->height;
+        }
+        const double H = M > 0 ? MH / M : 0, phi = H > 10 ? 0.01 * H : 0.1, ratio = M / gdkOf(code);
+        log.push_back("substance " + std::to_string(code) + ": M/ГДК = " + shortNumber(ratio) + " (M = " + shortNumber(M) +
+                      " g/s), Φ = " + shortNumber(phi) + " (H̄ = " + shortNumber(H) + " m): " +
+                      (ratio > phi ? "M/ГДК > Φ, the calculation is expedient" : "M/ГДК ≤ Φ, the calculation is not expedient"));
+    }
     std::vector<Quantity> quantities;
     for (int code : codes) {
         Quantity q;
@@ -195,13 +342,15 @@ std::vector<Result> calculate(const Task& t, const std::function<void(int)>& pro
     std::vector<Receptor> receptors;
     for (const CalcSite& c : t.sites) {
         const double a = c.angle * std::numbers::pi / 180, ca = std::cos(a), sa = std::sin(a);
-        for (double u = -c.length / 2; u <= c.length / 2 + 1e-9; u += c.dx)
-            for (double v = -c.width / 2; v <= c.width / 2 + 1e-9; v += c.dy)
+        const long nu = long(nodesAlong(c.length, c.dx)), nv = long(nodesAlong(c.width, c.dy)); // within the task's node cap
+        for (long i = 0; i < nu; ++i)
+            for (long j = 0; j < nv; ++j) {
+                const double u = -c.length / 2 + double(i) * c.dx, v = -c.width / 2 + double(j) * c.dy;
                 receptors.push_back({0, c.id, c.x + u * ca - v * sa, c.y + u * sa + v * ca});
+            }
     }
     for (const Point& p : t.points) receptors.push_back({2, 0, p.x, p.y});
 
-    std::vector<Result> results;
     const size_t total = quantities.size() * receptors.size();
     std::atomic<size_t> done{0};
     std::mutex progressLock;
@@ -234,12 +383,18 @@ std::vector<Result> calculate(const Task& t, const std::function<void(int)>& pro
 
         // Everything that does not depend on the receptor, once per (part, speed).
         std::vector<PartArrays> arrays(q.members.size());
+        std::vector<std::vector<Piece>> pieces(q.members.size());
+        std::set<std::tuple<int, double, double>> anchors; // per source, not per part
+        size_t partCount = 0;
         for (size_t mi = 0; mi < q.members.size(); ++mi) {
             PartArrays& pa = arrays[mi];
             pa.Cmu.resize(speeds.size());
             pa.invXmu.resize(speeds.size());
-            for (const SourceTerm& term : q.members[mi].terms)
+            for (const SourceTerm& term : q.members[mi].terms) {
+                anchors.insert({term.id, term.cx, term.cy});
+                partCount += term.parts.size();
                 for (const Part& p : term.parts) {
+                    pieces[mi].push_back({p.ax, p.ay, p.bx, p.by});
                     pa.x.push_back(p.x);
                     pa.y.push_back(p.y);
                     pa.H.push_back(p.max.H);
@@ -251,71 +406,153 @@ std::vector<Result> calculate(const Task& t, const std::function<void(int)>& pro
                         pa.invXmu[si].push_back(1 / (ond86::p(k) * p.max.xm));
                     }
                 }
+            }
         }
 
         std::vector<double> baseDirs;
         if (t.fixedDir) baseDirs.push_back(t.fixDir);
         else
             for (double d = 0; d < 360 - 1e-9; d += t.dirStep) baseDirs.push_back(d);
+        // The search: the step's directions, the bearing from every source, and, where the
+        // background changes with the wind's sector, both sides of every sector edge (the maximum
+        // may sit at an edge); then every stretch between them whose upper bound is above the best
+        // so far is halved until none is (branch and bound), so the maximum over the directions
+        // is found within kSearchTolerance for any number of sources.
+        const bool search = t.settings.dangerousSector && !t.fixedDir;
+        std::vector<const Background*> backgroundOf(q.members.size(), nullptr);
+        bool bySector = false;
+        if (t.withBackground)
+            for (size_t m = 0; m < q.members.size(); ++m) {
+                const auto it = t.background.find(q.members[m].code);
+                if (it == t.background.end()) continue;
+                backgroundOf[m] = &it->second;
+                bySector = bySector || speeds.back() > 2;
+            }
+        std::vector<double> fixedCandidates = baseDirs;
+        if (search && bySector)
+            for (int k = 0; k < 8; ++k) {
+                const double edge = 22.5 + 45 * k;
+                fixedCandidates.push_back(edge);
+                fixedCandidates.push_back(edge - kEdgeSide);
+            }
+        {
+            const std::string what = (q.group ? "group " : "substance ") + std::to_string(q.code);
+            std::string line = what + ": " + std::to_string(anchors.size()) + " sources in " + std::to_string(partCount) +
+                               " parts; candidate directions: " + std::to_string(baseDirs.size()) + " by the step";
+            if (search)
+                line += " + " + std::to_string(anchors.size()) + " toward the sources + " + std::to_string(fixedCandidates.size() - baseDirs.size()) +
+                        " at the background's sector edges, refined by bounds";
+            log.push_back(line);
+        }
+        const size_t refineBudget = 16 * size_t(std::max(1, t.settings.maxParts));
 
-        std::vector<Result> part(receptors.size());
+        // Receptors go block by block: the threads share a block, and its results go to the sink
+        // before the next, so a large grid is never held in memory.
+        constexpr size_t kBlock = size_t(1) << 16;
+        std::vector<Result> part(std::min(receptors.size(), kBlock));
+        size_t blockStart = 0;
         auto work = [&](size_t from, size_t to) {
-            std::vector<double> perMember(q.members.size());
+            const size_t nm = q.members.size();
+            std::vector<double> plantOf(nm), boundOf(nm);
+            std::vector<PartArrays> local;
             for (size_t ri = from; ri < to; ++ri) {
                 const Receptor& rc = receptors[ri];
-                // The sum, in the quantity's unit, at one direction and speed.
-                auto evaluate = [&](double theta, size_t si, std::vector<double>& members) {
-                    double dxw, dyw;
-                    downwind(t.northAngle, theta, dxw, dyw);
+                const std::vector<PartArrays>& use = refineNear(arrays, pieces, rc.x, rc.y, refineBudget, local) ? local : arrays;
+                // The quantity from each member's plant in ГДК fractions: the plant's sum and the
+                // background, each member's reduced by its own plant when it already holds it.
+                auto totalOf = [&](const std::vector<double>& plant, int sector, double& bg) {
                     double sum = 0;
-                    for (size_t m = 0; m < arrays.size(); ++m) {
-                        members[m] = sumAt(arrays[m], si, speeds[si], rc.x, rc.y, dxw, dyw);
-                        sum += members[m] / q.members[m].gdk;
-                    }
-                    return q.group ? sum / q.koefPoten : sum;
-                };
-                auto backgroundAt = [&](double theta, double u, double plant) {
-                    if (!t.withBackground) return 0.0;
-                    double bg = 0;
-                    for (const auto& m : q.members) {
-                        const auto it = t.background.find(m.code);
-                        if (it == t.background.end()) continue;
-                        const Background& b = it->second;
-                        double cf = b.calm;
-                        if (u > 2) {
-                            double th = std::fmod(theta, 360);
-                            if (th < 0) th += 360;
-                            cf = b.sector[int(std::floor((th + 22.5) / 45)) % 8];
-                        }
-                        if (b.includesPlant && cf > 0) cf = plant <= 2 * cf ? cf * (1 - 0.4 * plant / cf) : 0.2 * cf;
+                    bg = 0;
+                    for (size_t m = 0; m < nm; ++m) {
+                        sum += plant[m];
+                        const Background* b = backgroundOf[m];
+                        if (!b) continue;
+                        double cf = sector < 0 ? b->calm : b->sector[sector];
+                        if (b->includesPlant && cf > 0) cf = plant[m] <= 2 * cf ? cf * (1 - 0.4 * plant[m] / cf) : 0.2 * cf;
                         bg += cf;
                     }
-                    return q.group ? bg / q.koefPoten : bg;
+                    if (q.group) {
+                        sum /= q.koefPoten;
+                        bg /= q.koefPoten;
+                    }
+                    return sum + bg;
                 };
-                std::vector<double> dirs = baseDirs;
-                if (t.settings.dangerousSector && !t.fixedDir)
-                    for (const PartArrays& pa : arrays)
-                        for (size_t k = 0; k < pa.size(); ++k) dirs.push_back(bearingFrom(t.northAngle, pa.x[k], pa.y[k], rc.x, rc.y));
+                // The background's sector for the wind from θ (-1: the calm value, u ≤ 2 m/s); a
+                // direction on an edge takes the clockwise sector.
+                auto sectorOf = [&](double theta, double u) {
+                    if (u <= 2) return -1;
+                    double th = std::fmod(theta, 360);
+                    if (th < 0) th += 360;
+                    return int(std::floor((th + 22.5) / 45)) % 8;
+                };
                 double best = -1, bestDir = 0, bestU = speeds.front(), bestBg = 0;
-                auto consider = [&](double theta) {
-                    for (size_t si = 0; si < speeds.size(); ++si) {
-                        const double plant = evaluate(theta, si, perMember);
-                        const double bg = backgroundAt(theta, speeds[si], plant);
-                        if (plant + bg > best) {
-                            best = plant + bg;
-                            bestDir = theta;
-                            bestU = speeds[si];
-                            bestBg = bg;
-                        }
+                auto consider = [&](double theta, size_t si) {
+                    double dxw, dyw;
+                    downwind(t.northAngle, theta, dxw, dyw);
+                    for (size_t m = 0; m < nm; ++m) plantOf[m] = sumAt(use[m], si, speeds[si], rc.x, rc.y, dxw, dyw) / q.members[m].gdk;
+                    double bg = 0;
+                    const double v = totalOf(plantOf, sectorOf(theta, speeds[si]), bg);
+                    if (v > best) {
+                        best = v;
+                        bestDir = theta;
+                        bestU = speeds[si];
+                        bestBg = bg;
                     }
                 };
-                for (double d : dirs) consider(d);
-                if (t.settings.dangerousSector && !t.fixedDir)
-                    for (double step = t.dirStep / 4; step > 0.01; step /= 4) {
-                        const double around = bestDir;
-                        for (int k = -3; k <= 3; ++k)
-                            if (k != 0) consider(around + k * step);
+                std::vector<double> dirs = fixedCandidates;
+                if (search) {
+                    for (const auto& [id, sx, sy] : anchors)
+                        if (sx != rc.x || sy != rc.y) dirs.push_back(bearingFrom(t.northAngle, sx, sy, rc.x, rc.y));
+                    for (double& d : dirs) {
+                        d = std::fmod(d, 360);
+                        if (d < 0) d += 360;
                     }
+                    std::sort(dirs.begin(), dirs.end());
+                    dirs.erase(std::unique(dirs.begin(), dirs.end()), dirs.end());
+                }
+                for (double d : dirs)
+                    for (size_t si = 0; si < speeds.size(); ++si) consider(d, si);
+                if (search) {
+                    // The upper bound over the directions from a to b (b − a below 180°) at one speed.
+                    auto boundOver = [&](double a, double b, size_t si) {
+                        const double mid = (a + b) / 2, half = (b - a) / 2 * std::numbers::pi / 180;
+                        double dxw, dyw;
+                        downwind(t.northAngle, mid, dxw, dyw);
+                        const double ch = std::cos(half), sh = std::sin(half);
+                        for (size_t m = 0; m < nm; ++m) boundOf[m] = boundAt(use[m], si, speeds[si], rc.x, rc.y, dxw, dyw, ch, sh) / q.members[m].gdk;
+                        double bg = 0;
+                        return totalOf(boundOf, sectorOf(mid, speeds[si]), bg) * (1 + 1e-9);
+                    };
+                    struct Stretch {
+                        double bound, a, b;
+                        size_t si;
+                        bool operator<(const Stretch& o) const { return bound < o.bound; }
+                    };
+                    std::priority_queue<Stretch> open;
+                    auto worth = [&](double bound) { return bound > best + kSearchTolerance * std::fabs(best) + 1e-300; };
+                    auto offer = [&](double a, double b, size_t si) {
+                        if (b - a <= 1e-9) return;
+                        const int count = int(std::ceil((b - a) / 45)); // a bound wants less than 90°
+                        for (int k = 0; k < count; ++k) {
+                            const double from = a + (b - a) * k / count, upto = k + 1 == count ? b : a + (b - a) * (k + 1) / count;
+                            const double ub = boundOver(from, upto, si);
+                            if (worth(ub)) open.push({ub, from, upto, si});
+                        }
+                    };
+                    for (size_t si = 0; si < speeds.size(); ++si)
+                        for (size_t k = 0; k < dirs.size(); ++k) offer(dirs[k], k + 1 < dirs.size() ? dirs[k + 1] : dirs.front() + 360, si);
+                    // Best first: the stretch with the highest bound is halved, its middle tried.
+                    for (size_t steps = 0; !open.empty() && steps < kSearchSteps; ++steps) {
+                        const Stretch top = open.top();
+                        open.pop();
+                        if (!worth(top.bound)) break;
+                        const double mid = (top.a + top.b) / 2;
+                        consider(mid, top.si);
+                        if (top.b - top.a < 1e-6) continue;
+                        offer(top.a, mid, top.si);
+                        offer(mid, top.b, top.si);
+                    }
+                }
                 Result res;
                 res.kind = rc.kind;
                 res.site = rc.site;
@@ -335,12 +572,12 @@ std::vector<Result> calculate(const Task& t, const std::function<void(int)>& pro
                     const size_t si = size_t(std::find(speeds.begin(), speeds.end(), bestU) - speeds.begin());
                     std::map<int, double> bySource;
                     double sum = 0;
-                    for (size_t m = 0; m < arrays.size(); ++m) {
-                        std::vector<double> each(arrays[m].size());
-                        sumAt(arrays[m], si, bestU, rc.x, rc.y, dxw, dyw, each.data());
+                    for (size_t m = 0; m < use.size(); ++m) {
+                        std::vector<double> each(use[m].size());
+                        sumAt(use[m], si, bestU, rc.x, rc.y, dxw, dyw, each.data());
                         for (size_t k = 0; k < each.size(); ++k) {
                             const double c = each[k] / q.members[m].gdk;
-                            bySource[arrays[m].source[k]] += c;
+                            bySource[use[m].source[k]] += c;
                             sum += c;
                         }
                     }
@@ -354,7 +591,7 @@ std::vector<Result> calculate(const Task& t, const std::function<void(int)>& pro
                     if (shares.size() > size_t(t.maxContrib)) shares.resize(size_t(t.maxContrib));
                     res.contributions = shares;
                 }
-                part[ri] = std::move(res);
+                part[ri - blockStart] = std::move(res);
                 const size_t now = ++done;
                 if (progress && total > 0) {
                     const int percent = int(100 * now / total);
@@ -366,50 +603,71 @@ std::vector<Result> calculate(const Task& t, const std::function<void(int)>& pro
                 }
             }
         };
-        const size_t threads = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), receptors.size() / 64 + 1));
-        std::vector<std::thread> pool;
-        const size_t chunk = (receptors.size() + threads - 1) / threads;
-        for (size_t k = 0; k < threads; ++k) {
-            const size_t from = k * chunk, to = std::min(receptors.size(), from + chunk);
-            if (from < to) pool.emplace_back(work, from, to);
+        for (; blockStart < receptors.size(); blockStart += kBlock) {
+            const size_t blockEnd = std::min(receptors.size(), blockStart + kBlock), count = blockEnd - blockStart;
+            // A worker's failure is kept and thrown here, never left to end the process.
+            std::exception_ptr failure;
+            std::mutex failureLock;
+            auto guarded = [&](size_t from, size_t to) {
+                try {
+                    work(from, to);
+                } catch (...) {
+                    std::lock_guard<std::mutex> lock(failureLock);
+                    if (!failure) failure = std::current_exception();
+                }
+            };
+            const size_t threads = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), count / 64 + 1));
+            std::vector<std::thread> pool;
+            const size_t chunk = (count + threads - 1) / threads;
+            try {
+                for (size_t k = 0; k < threads; ++k) {
+                    const size_t from = blockStart + k * chunk, to = std::min(blockEnd, from + chunk);
+                    if (from < to) pool.emplace_back(guarded, from, to);
+                }
+            } catch (...) {
+                for (std::thread& th : pool) th.join();
+                throw;
+            }
+            for (std::thread& th : pool) th.join();
+            if (failure) std::rethrow_exception(failure);
+            for (size_t k = 0; k < count; ++k) sink(part[k]);
         }
-        for (std::thread& th : pool) th.join();
-        for (Result& r : part) results.push_back(std::move(r));
     }
     if (progress) progress(100);
+}
+
+std::vector<Result> calculate(const Task& t, const std::function<void(int)>& progress, std::vector<std::string>& log)
+{
+    std::vector<Result> results;
+    calculate(t, progress, log, [&](const Result& r) { results.push_back(r); });
     return results;
 }
 
-std::vector<std::vector<std::string>> resultRecords(const std::vector<Result>& results)
+std::vector<std::string> resultRecord(const Result& r)
 {
     auto num = [](double v) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.9g", v);
         return std::string(buf);
     };
-    std::vector<std::vector<std::string>> out;
-    out.reserve(results.size());
-    for (const Result& r : results) {
-        std::vector<std::string> rec(35);
-        rec[0] = std::to_string(r.kind);
-        rec[1] = std::to_string(r.site);
-        rec[2] = std::to_string(r.code);
-        rec[3] = num(r.x);
-        rec[4] = num(r.y);
-        rec[7] = "0";
-        if (!r.group) rec[8] = num(r.mg);
-        rec[9] = num(r.gdk);
-        rec[10] = num(r.direction);
-        rec[11] = num(r.speed);
-        rec[12] = num(r.background);
-        const int slots[5] = {13, 18, 23, 28, 33};
-        for (size_t k = 0; k < r.contributions.size() && k < 5; ++k) {
-            rec[size_t(slots[k])] = std::to_string(r.contributions[k].first);
-            rec[size_t(slots[k] + 1)] = num(r.contributions[k].second);
-        }
-        out.push_back(std::move(rec));
+    std::vector<std::string> rec(35);
+    rec[0] = std::to_string(r.kind);
+    rec[1] = std::to_string(r.site);
+    rec[2] = std::to_string(r.code);
+    rec[3] = num(r.x);
+    rec[4] = num(r.y);
+    rec[7] = "0";
+    if (!r.group) rec[8] = num(r.mg);
+    rec[9] = num(r.gdk);
+    rec[10] = num(r.direction);
+    rec[11] = num(r.speed);
+    rec[12] = num(r.background);
+    const int slots[5] = {13, 18, 23, 28, 33};
+    for (size_t k = 0; k < r.contributions.size() && k < 5; ++k) {
+        rec[size_t(slots[k])] = std::to_string(r.contributions[k].first);
+        rec[size_t(slots[k] + 1)] = num(r.contributions[k].second);
     }
-    return out;
+    return rec;
 }
 
 } // namespace dispex
