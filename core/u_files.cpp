@@ -5,10 +5,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace aeris::files {
+
+QString systemMessage(int error)
+{
+    switch (error) {
+    case ENOSPC: return QStringLiteral("на диску немає місця");
+    case EDQUOT: return QStringLiteral("вичерпано дискову квоту");
+    case EACCES:
+    case EPERM: return QStringLiteral("немає дозволу");
+    case EROFS: return QStringLiteral("диск лише для читання");
+    case EIO: return QStringLiteral("помилка введення-виведення");
+    case ENOENT: return QStringLiteral("немає такого файлу або каталогу");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
 
 QString findNoCase(const QString& dir, const QString& name)
 {
@@ -38,19 +55,55 @@ bool existsNoCase(const QString& base, const QString& relativeName)
 
 void writeFileAtomically(const QString& path, const QByteArray& data)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw IoError(QStringLiteral("Не вдалося записати файл %1: %2").arg(path, f.errorString()));
-    if (f.write(data) != data.size() || !f.commit())
-        throw IoError(QStringLiteral("Не вдалося записати файл %1: %2").arg(path, f.errorString()));
+    // Written and synced under a name of its own; only a whole file replaces the old one. A
+    // failed write (a full disk, an I/O error) is told and leaves the old file as it was.
+    const QFileInfo info(path);
+    const QString temp = info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".part"));
+    const QByteArray native = QFile::encodeName(temp);
+    auto fail = [&](int error) {
+        ::unlink(native.constData());
+        throw IoError(QStringLiteral("Не вдалося записати файл %1: %2").arg(QDir::toNativeSeparators(path), systemMessage(error)));
+    };
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw IoError(QStringLiteral("Не вдалося записати файл %1: %2").arg(QDir::toNativeSeparators(path), systemMessage(errno)));
+    // The old file's permissions stay.
+    struct stat old {};
+    if (::stat(QFile::encodeName(path).constData(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            fail(e);
+        }
+        p += n;
+        left -= n;
+    }
+    if (::fsync(fd) != 0) {
+        const int e = errno;
+        ::close(fd);
+        fail(e);
+    }
+    if (::close(fd) != 0) fail(errno);
+    replaceFile(temp, path);
 }
 
 void replaceFile(const QString& temp, const QString& path)
 {
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temp.toStdU16String()), std::filesystem::path(path.toStdU16String()), ec);
-    if (ec)
-        throw IoError(QStringLiteral("Не вдалося записати файл %1: %2").arg(path, QString::fromLocal8Bit(ec.message())));
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int e = errno;
+        ::unlink(QFile::encodeName(temp).constData());
+        throw IoError(QStringLiteral("Не вдалося записати файл %1: %2").arg(QDir::toNativeSeparators(path), systemMessage(e)));
+    }
+    // The new name itself survives a power loss once the folder is synced.
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 bool copyIfAbsent(const QString& from, const QString& to)

@@ -18,8 +18,13 @@ QString resolve(const QString& base, const QString& relativeName);
 
 bool existsNoCase(const QString& base, const QString& relativeName);
 
-// Writes `data` into a temporary file beside `path` and renames it over `path`. Throws IoError.
+// Writes `data` into a temporary file beside `path`, syncs it and renames it over `path`. Throws
+// IoError (naming the file and the system's reason) when any of it fails; the old file then
+// stays as it was and no temporary file is left.
 void writeFileAtomically(const QString& path, const QByteArray& data);
+
+// The system's error code as the user reads it (the common ones in Ukrainian).
+QString systemMessage(int error);
 
 // Renames the finished file `temp` over `path` in one step (an existing `path` is replaced, never
 // left half-written or missing). Throws IoError.

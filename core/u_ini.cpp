@@ -4,7 +4,12 @@
 #include "u_error.h"
 #include "u_files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace aeris {
 namespace {
@@ -159,8 +164,24 @@ QStringList IniDocument::keys(const QString& section) const
 IniDocument IniFile::load() const
 {
     QFile f(m_path);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return IniDocument::parse(QString());
-    return IniDocument::parse(codepage::fromCp1251(f.readAll()));
+    if (!f.exists()) return IniDocument::parse(QString());
+    // A file that is there but cannot be read is no empty file: whatever would be written over
+    // it would lose what it holds.
+    if (!f.open(QIODevice::ReadOnly))
+        throw IoError(QStringLiteral("Не вдалося прочитати файл %1: %2").arg(QDir::toNativeSeparators(m_path), f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw IoError(QStringLiteral("Не вдалося прочитати файл %1: %2").arg(QDir::toNativeSeparators(m_path), f.errorString()));
+    return IniDocument::parse(codepage::fromCp1251(bytes));
+}
+
+IniDocument IniFile::loadOrEmpty() const
+{
+    try {
+        return load();
+    } catch (const IoError&) {
+        return IniDocument::parse(QString());
+    }
 }
 
 void IniFile::save(const IniDocument& doc)
@@ -168,9 +189,24 @@ void IniFile::save(const IniDocument& doc)
     files::writeFileAtomically(m_path, codepage::toCp1251(doc.serialize()));
 }
 
+void IniFile::update(const std::function<bool(IniDocument&)>& change)
+{
+    // The program and the batch tool may change one file at once: each change is made to what
+    // the file holds at that moment, one after the other.
+    const QByteArray lockPath = QFile::encodeName(m_path + QStringLiteral(".lock"));
+    const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock < 0)
+        throw IoError(QStringLiteral("Не вдалося записати файл %1: %2").arg(QDir::toNativeSeparators(m_path), files::systemMessage(errno)));
+    while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    const auto unlock = qScopeGuard([lock] { ::close(lock); });
+    IniDocument doc = load();
+    if (change(doc)) save(doc);
+}
+
 QString IniFile::readString(const QString& section, const QString& key, const QString& fallback) const
 {
-    return load().value(section, key, fallback);
+    return loadOrEmpty().value(section, key, fallback);
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int fallback) const
@@ -183,16 +219,17 @@ int IniFile::readInteger(const QString& section, const QString& key, int fallbac
     return ok ? n : fallback;
 }
 
-bool IniFile::sectionExists(const QString& section) const { return load().hasSection(section); }
-bool IniFile::valueExists(const QString& section, const QString& key) const { return load().hasKey(section, key); }
-QStringList IniFile::sections() const { return load().sections(); }
-QStringList IniFile::sectionKeys(const QString& section) const { return load().keys(section); }
+bool IniFile::sectionExists(const QString& section) const { return loadOrEmpty().hasSection(section); }
+bool IniFile::valueExists(const QString& section, const QString& key) const { return loadOrEmpty().hasKey(section, key); }
+QStringList IniFile::sections() const { return loadOrEmpty().sections(); }
+QStringList IniFile::sectionKeys(const QString& section) const { return loadOrEmpty().keys(section); }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    IniDocument doc = load();
-    doc.setValue(section, key, value);
-    save(doc);
+    update([&](IniDocument& doc) {
+        doc.setValue(section, key, value);
+        return true;
+    });
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -202,18 +239,20 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
-    IniDocument doc = load();
-    if (!doc.hasKey(section, key)) return;
-    doc.removeKey(section, key);
-    save(doc);
+    update([&](IniDocument& doc) {
+        if (!doc.hasKey(section, key)) return false;
+        doc.removeKey(section, key);
+        return true;
+    });
 }
 
 void IniFile::eraseSection(const QString& section)
 {
-    IniDocument doc = load();
-    if (!doc.hasSection(section)) return;
-    doc.removeSection(section);
-    save(doc);
+    update([&](IniDocument& doc) {
+        if (!doc.hasSection(section)) return false;
+        doc.removeSection(section);
+        return true;
+    });
 }
 
 } // namespace aeris

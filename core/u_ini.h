@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace aeris {
@@ -54,6 +55,7 @@ public:
     explicit IniFile(QString path) : m_path(std::move(path)) {}
     const QString& path() const { return m_path; }
 
+    // Readers take a file that is missing or cannot be read as empty (the defaults hold).
     QString readString(const QString& section, const QString& key, const QString& fallback = {}) const;
     int readInteger(const QString& section, const QString& key, int fallback = 0) const;
     bool sectionExists(const QString& section) const;
@@ -67,8 +69,13 @@ public:
     void deleteKey(const QString& section, const QString& key);
     void eraseSection(const QString& section);
 
+    // The file's content; a missing file is empty, one that cannot be read throws IoError.
     IniDocument load() const;
+    IniDocument loadOrEmpty() const;
     void save(const IniDocument& doc);
+    // Under the file's lock (other processes wait): loads it, lets `change` edit it, saves it
+    // when `change` returns true. Throws IoError, the file staying as it was.
+    void update(const std::function<bool(IniDocument&)>& change);
 
 private:
     QString m_path;

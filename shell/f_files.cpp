@@ -206,8 +206,9 @@ void TFormFiles::LoadHistory()
     ProjectHistory& history = project.history();
     try {
         history.load();
-    } catch (const IoError&) {
-        // A history file that cannot be rewritten still lists what it holds.
+    } catch (const IoError& e) {
+        // A history that cannot be read is told; nothing is written over it.
+        showMessage(e.message(), QStringLiteral("Помилка"), MsgIcon::Error);
     }
     const QSignalBlocker block(ListViewHistory);
     ListViewHistory->setRowCount(0);

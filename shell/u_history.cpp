@@ -1,6 +1,7 @@
 #include "u_history.h"
 
 #include "u_files.h"
+#include "u_error.h"
 #include "u_ini.h"
 #include "u_objschema.h"
 
@@ -47,19 +48,25 @@ const QList<HistoryRow>& ProjectHistory::load()
 {
     m_rows.clear();
     IniFile ini(m_iniPath);
-    IniDocument doc = ini.load();
-    bool purged = false;
+    const IniDocument doc = ini.load(); // a history that cannot be read is told, never rewritten
+    QStringList gone;
     for (const QString& folder : doc.sections()) {
         const QString projectIni = projectIniPath(folder);
         if (!QFileInfo(projectIni).isFile()) {
-            doc.removeSection(folder);
-            purged = true;
+            gone << folder;
             continue;
         }
         IniFile p(projectIni);
         m_rows.prepend(rowFor(folder, p.readString(kObject, QStringLiteral("name")), p.readString(kObject, QStringLiteral("comment"))));
     }
-    if (purged) ini.save(doc);
+    // Forgetting the folders that are gone can wait for a file that can be written.
+    if (!gone.isEmpty()) try {
+            ini.update([&](IniDocument& d) {
+                for (const QString& folder : gone) d.removeSection(folder);
+                return true;
+            });
+        } catch (const IoError&) {
+        }
     return m_rows;
 }
 
@@ -75,8 +82,11 @@ void ProjectHistory::add(const QString& folder, const QString& name)
     if (indexOf(folder) >= 0) return;
     m_rows.prepend(rowFor(folder, name, kNoComment));
     // A folder listed in the file but not loaded yet keeps the date it entered the history.
-    IniFile ini(m_iniPath);
-    if (!ini.sectionExists(folder)) ini.writeString(folder, QStringLiteral("added"), shortDate(QDate::currentDate()));
+    IniFile(m_iniPath).update([&](IniDocument& doc) {
+        if (doc.hasSection(folder)) return false;
+        doc.setValue(folder, QStringLiteral("added"), shortDate(QDate::currentDate()));
+        return true;
+    });
 }
 
 void ProjectHistory::remove(const QString& folder)
@@ -88,10 +98,10 @@ void ProjectHistory::remove(const QString& folder)
 
 void ProjectHistory::clear()
 {
-    IniFile ini(m_iniPath);
-    IniDocument doc = ini.load();
-    for (const QString& s : doc.sections()) doc.removeSection(s);
-    ini.save(doc);
+    IniFile(m_iniPath).update([](IniDocument& doc) {
+        for (const QString& s : doc.sections()) doc.removeSection(s);
+        return true;
+    });
     m_rows.clear();
 }
 

@@ -24,7 +24,8 @@ public:
     const QString& iniPath() const { return m_iniPath; }
 
     // Re-reads the file: rows newest first; sections of folders that are no longer projects
-    // (no aer.dat/aer_dat.ini) are erased from the file.
+    // (no aer.dat/aer_dat.ini) are erased from the file when it can be written. A file that
+    // cannot be read throws IoError (the rows are then empty).
     const QList<HistoryRow>& load();
     const QList<HistoryRow>& rows() const { return m_rows; }
     int indexOf(const QString& folder) const; // exact comparison; -1 when absent

@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
 
 namespace aeris {
 namespace {
@@ -86,12 +89,18 @@ bool ProjectSession::createProject(const QString& folder, const QString& name)
     if (folder.isEmpty()) return false;
     // The folder must be new and its parent must exist.
     const QFileInfo info(folder);
-    if (info.exists() || !QDir(info.absolutePath()).exists() || !QDir().mkdir(folder)) return false;
-    const QString data = QDir(folder).filePath(obj::kProjectDataDir);
-    if (!QDir().mkdir(data)) {
+    if (info.exists() || !QDir(info.absolutePath()).exists()) return false;
+    // Made whole under a name of its own beside the target and renamed into place: a project
+    // folder is never seen half made (without its aer_dat.ini), whenever the making stops.
+    const QString temp = QDir(info.absolutePath()).filePath(QStringLiteral(".%1.new").arg(info.fileName()));
+    QDir(temp).removeRecursively();
+    const QString data = QDir(temp).filePath(obj::kProjectDataDir);
+    auto fail = [&] {
+        QDir(temp).removeRecursively();
         showMessage(QStringLiteral("Помилка при створенні каталогу БД"), QStringLiteral("Помилка"), MsgIcon::Warning);
         return false;
-    }
+    };
+    if (!QDir().mkpath(data)) return fail();
     try {
         IniFile ini(QDir(data).filePath(obj::kProjectIni));
         IniDocument doc;
@@ -99,6 +108,13 @@ bool ProjectSession::createProject(const QString& folder, const QString& name)
         doc.setValue(kObject, QStringLiteral("comment"), kNoComment);
         ini.save(doc);
     } catch (const IoError&) {
+        return fail();
+    }
+    // Never over a folder that appeared meanwhile, empty or not.
+    if (::renameat2(AT_FDCWD, QFile::encodeName(temp).constData(), AT_FDCWD, QFile::encodeName(folder).constData(), RENAME_NOREPLACE) != 0) {
+        const bool taken = errno == EEXIST || errno == ENOTEMPTY;
+        QDir(temp).removeRecursively();
+        if (taken) return false;
         showMessage(QStringLiteral("Помилка при створенні каталогу БД"), QStringLiteral("Помилка"), MsgIcon::Warning);
         return false;
     }
@@ -125,8 +141,10 @@ bool ProjectSession::openProject(const QString& folder)
     m_paths.setProjectDir(folder);
     try {
         m_history.add(folder, m_name);
-    } catch (const IoError&) {
-        // The program folder may be read-only; the project opens all the same.
+    } catch (const IoError& e) {
+        // The project opens all the same; the history as it was stays.
+        showMessage(QStringLiteral("Проект відкрито, але його не додано до історії проектів: ") + e.message(), QStringLiteral("Увага"),
+                    MsgIcon::Warning);
     }
     m_selectedState = 0;
     refreshStates();

@@ -1,0 +1,126 @@
+// What a full disk, a file that cannot be read and commands running at once do to the files the
+// batch tool keeps: the real program in a program folder of its own, its reads and writes
+// failing where a test says (through the fault-injecting file layer preloaded into it).
+
+#include "u_batchrun.h"
+#include "u_error.h"
+#include "u_ini.h"
+#include "u_testregistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+using namespace aeris;
+
+namespace {
+
+struct Program : test::BatchRun {
+    QString binary;
+    Program()
+    {
+        binary = program.file(QStringLiteral("aeris-batch"));
+        QFile::copy(QStringLiteral(AERIS_BATCH), binary);
+        QFile::setPermissions(binary, QFile::permissions(binary) | QFileDevice::ExeOwner);
+    }
+    // The program run as a process, `fault` naming the injected failure ("AERIS_FAULT_WRITE=...").
+    int child(const QStringList& args, const QString& fault = {}, QString* err = nullptr)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!fault.isEmpty()) {
+            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(AERIS_FAULTFS));
+            env.insert(fault.section(u'=', 0, 0), fault.section(u'=', 1));
+        }
+        p.setProcessEnvironment(env);
+        p.start(binary, args);
+        p.waitForFinished(60000);
+        if (err) *err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QString history() const { return program.file(QStringLiteral("aer_obj.ini")); }
+    QByteArray historyBytes() const
+    {
+        QFile f(history());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+class TestFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void fullDiskKeepsTheHistory();
+    void unreadableHistoryIsNotWrittenOver();
+    void commandsAtOnceKeepEveryEntry();
+    void unreadableSettingsAreNotWrittenOver();
+};
+
+void TestFaults::fullDiskKeepsTheHistory()
+{
+    Program r;
+    for (const char* name : {"a", "b", "c"}) QCOMPARE(r.child({QStringLiteral("new"), r.work.file(QLatin1String(name)), QLatin1String(name)}), 0);
+    const QByteArray before = r.historyBytes();
+    QVERIFY(before.contains("/c]"));
+    QString err;
+    QCOMPARE(r.child({QStringLiteral("new"), r.work.file(QStringLiteral("d")), QStringLiteral("d")}, QStringLiteral("AERIS_FAULT_WRITE=aer_obj.ini"), &err), 0);
+    QVERIFY2(err.startsWith(QStringLiteral("Увага: Проект відкрито, але його не додано до історії проектів: Не вдалося записати файл ")) &&
+                 err.contains(QStringLiteral("на диску немає місця")),
+             qPrintable(err));
+    QCOMPARE(r.historyBytes(), before);
+    QCOMPARE(QDir(r.program.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
+    // A project whose own settings file cannot be written is not made at all.
+    QVERIFY(r.child({QStringLiteral("new"), r.work.file(QStringLiteral("e")), QStringLiteral("e")}, QStringLiteral("AERIS_FAULT_WRITE=aer_dat.ini"),
+                    &err) != 0);
+    QVERIFY(!QFileInfo::exists(r.work.file(QStringLiteral("e"))));
+    QCOMPARE(QDir(r.work.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+}
+
+void TestFaults::unreadableHistoryIsNotWrittenOver()
+{
+    Program r;
+    for (const char* name : {"a", "b", "c"}) QCOMPARE(r.child({QStringLiteral("new"), r.work.file(QLatin1String(name)), QLatin1String(name)}), 0);
+    const QByteArray before = r.historyBytes();
+    QString err;
+    for (const QStringList& args : {QStringList{QStringLiteral("new"), r.work.file(QStringLiteral("d")), QStringLiteral("d")},
+                                    QStringList{QStringLiteral("history")}}) {
+        QVERIFY(r.child(args, QStringLiteral("AERIS_FAULT_READ=aer_obj.ini"), &err) != 0 || err.contains(QStringLiteral("прочитати")));
+        QVERIFY2(err.contains(QStringLiteral("Не вдалося прочитати файл ")), qPrintable(err));
+        QCOMPARE(r.historyBytes(), before);
+    }
+}
+
+void TestFaults::commandsAtOnceKeepEveryEntry()
+{
+    Program r;
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int i = 0; i < 20; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start(r.binary, {QStringLiteral("new"), r.work.file(QStringLiteral("p%1").arg(i)), QStringLiteral("p%1").arg(i)});
+        running.push_back(std::move(p));
+    }
+    for (auto& p : running) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 0);
+    }
+    QCOMPARE(IniFile(r.history()).sections().size(), 20);
+}
+
+// A file that is there and cannot be read is no empty file: nothing is written over it.
+void TestFaults::unreadableSettingsAreNotWrittenOver()
+{
+    test::TempDir d;
+    const QString path = d.file(QStringLiteral("obj.ini"));
+    QVERIFY(QDir().mkdir(path)); // there, and no file that can be read
+    IniFile ini(path);
+    QCOMPARE(ini.readInteger(QStringLiteral("OBJECT"), QStringLiteral("BaseYear"), 7), 7);
+    QVERIFY_THROWS_EXCEPTION(IoError, ini.writeInteger(QStringLiteral("OBJECT"), QStringLiteral("BaseYear"), 2024));
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+AERIS_TEST(TestFaults)
+#include "tst_batch_faults.moc"
