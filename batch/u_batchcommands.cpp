@@ -173,6 +173,7 @@ int cmdDbf(Context& ctx, const QStringList& a)
     dbf::TDBF t;
     try {
         t.setTableName(absolute(a[0]));
+        t.setReadOnly(true); // a listing changes nothing
         t.Open();
     } catch (const Error& e) {
         ctx.err << QStringLiteral("Помилка: ") << QString(e.message()).replace(u'\r', u' ') << Qt::endl;

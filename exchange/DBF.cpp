@@ -61,7 +61,13 @@ void TDBF::Open()
     const QString busy = QStringLiteral("Файл ") + QFileInfo(m_name).fileName() +
                          QStringLiteral(" невозможно открыть в монопольном\rрежиме, т.к. он уже используется другой программой");
     m_file.setFileName(m_name);
-    if (!m_file.open(QIODevice::ReadWrite)) throw ED(busy);
+    if (!m_file.open(m_readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite)) {
+        // A file that only cannot be written (a read-only file, a set on read-only media) is not
+        // in use by anyone: say what it is.
+        if (!m_readOnly && !QFileInfo(m_name).isWritable())
+            throw ED(QStringLiteral("Open: Файл ") + m_name + QStringLiteral(" доступен только для чтения"));
+        throw ED(busy);
+    }
     // Sharing as the Windows file modes give it: an exclusive opening excludes every other.
     m_lockFd = m_file.handle();
     if (::flock(m_lockFd, (m_exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
@@ -131,6 +137,8 @@ void TDBF::ReadHeader()
     for (int i = 0; i < n; ++i) {
         if (!m_file.seek(32 * (i + 1))) throw ED(failure);
         const QByteArray d = m_file.read(32);
+        // The descriptors end at the terminator, whatever length the header claims beyond it.
+        if (!d.isEmpty() && d[0] == '\r') break;
         if (d.size() != 32) throw ED(failure);
         FieldInfo f;
         const qsizetype zero = d.left(11).indexOf('\0');

@@ -46,6 +46,8 @@ public:
     void setTableName(const QString& name);
     bool Exclusive() const { return m_exclusive; }
     void setExclusive(bool exclusive);
+    // Opened for reading only (set before Open): a file that is only read need not be writable.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
     void Open();
     void Close();
@@ -82,6 +84,7 @@ private:
 
     QString m_name;
     bool m_exclusive = false;
+    bool m_readOnly = false;
     QFile m_file;
     int m_lockFd = -1;
     QByteArray m_header;                 // the 32-byte header image

@@ -333,6 +333,7 @@ void readTable(const QString& folder, const TableDef& def, const SubstanceRefere
     try {
         dbf::TDBF table;
         table.setTableName(path);
+        table.setReadOnly(true); // a set may come on read-only media
         table.Open();
         if (table.RecordCount() > 0) {
             recordNo = 1;

@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <unistd.h>
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -596,13 +596,21 @@ bool DocumentEngine::GenerateDocument(const QString& name)
     const QString outDir = m_paths.outDir();
     const QString output = outputPath(name);
     const QString scratchPath = QDir(outDir).filePath(QStringLiteral("~") + name + QStringLiteral(".scratch"));
+    const QString partPath = QDir(outDir).filePath(QStringLiteral(".~") + name + QStringLiteral(".rtf.part"));
     const QString templPath = m_paths.programFile(QStringLiteral("Template\\") + name + QStringLiteral(".rtf"));
 
+    // Without its template there is no report: the previous one stays.
+    QFile templ(templPath);
+    if (!templ.open(QIODevice::ReadOnly)) {
+        showMessage(QStringLiteral("Не знайдено шаблон звіту %1: %2").arg(QDir::toNativeSeparators(templPath), templ.errorString()),
+                    QStringLiteral("Помилка"), MsgIcon::Error);
+        return false;
+    }
     QDir().mkpath(outDir);
     // A word processor that has the previous report open holds a lock file beside it.
     const bool lockedByEditor = QFileInfo::exists(QDir(outDir).filePath(QStringLiteral(".~lock.") + name + QStringLiteral(".rtf#")));
-    QSaveFile out(output);
-    if (lockedByEditor || !out.open(QIODevice::WriteOnly)) {
+    QFile out(partPath);
+    if (lockedByEditor || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         showMessage(QStringLiteral("Неможливо створити вихідний файл. Якщо попередній звіт відкрито - закрийте його та повторіть спробу ще раз."),
                     QStringLiteral("Помилка"), MsgIcon::Error);
         if (QFileInfo::exists(output)) seams().desktop->openDocument(output);
@@ -611,27 +619,33 @@ bool DocumentEngine::GenerateDocument(const QString& name)
     m_lastPrinted.clear();
     m_unicodeLetters = false;
     try {
-        QFile templ(templPath);
         QFile scratch(scratchPath);
-        if (templ.open(QIODevice::ReadOnly) && scratch.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-            prepareTemplate(templ, scratch);
-            scratch.flush();
-            m_in = &scratch;
-            m_out = &out;
-            const qint64 p = fillSection(0, 0, QByteArray(), scratch.size());
-            copy(p, scratch.size());
-        }
+        if (!scratch.open(QIODevice::ReadWrite | QIODevice::Truncate))
+            throw IoError(QStringLiteral("Не вдалося записати файл %1: %2").arg(QDir::toNativeSeparators(scratchPath), scratch.errorString()));
+        prepareTemplate(templ, scratch);
+        if (!scratch.flush()) throw IoError(QStringLiteral("Не вдалося записати файл %1: %2").arg(QDir::toNativeSeparators(scratchPath), scratch.errorString()));
+        m_in = &scratch;
+        m_out = &out;
+        const qint64 p = fillSection(0, 0, QByteArray(), scratch.size());
+        copy(p, scratch.size());
         m_in = nullptr;
         m_out = nullptr;
         scratch.close();
         QFile::remove(scratchPath);
-        if (!out.commit()) throw IoError(QStringLiteral("cannot write ") + output);
-    } catch (const std::exception&) {
+        // The report replaces the previous one only when every byte of it is on the disk.
+        if (!out.flush() || out.error() != QFileDevice::NoError || ::fsync(out.handle()) != 0)
+            throw IoError(QStringLiteral("Не вдалося записати файл %1: %2").arg(QDir::toNativeSeparators(output), out.errorString()));
+        out.close();
+        files::replaceFile(partPath, output);
+    } catch (const std::exception& e) {
         m_in = nullptr;
         m_out = nullptr;
-        out.cancelWriting();
+        out.close();
+        QFile::remove(partPath);
         QFile::remove(scratchPath);
-        showMessage(QStringLiteral("Помилка при формуванні звіту"), QStringLiteral("Вихідні документи"), MsgIcon::Error);
+        const auto* error = dynamic_cast<const Error*>(&e);
+        showMessage(QStringLiteral("Помилка при формуванні звіту") + (error ? QStringLiteral(": ") + error->message() : QString()),
+                    QStringLiteral("Вихідні документи"), MsgIcon::Error);
         return false;
     }
     if (QFileInfo::exists(output)) seams().desktop->openDocument(output);

@@ -345,7 +345,7 @@ int TDataModuleObj::GetBaseYear()
 
 void TDataModuleObj::SetBaseYear(int year)
 {
-    if (year <= 0) return;
+    if (!isBaseYear(year)) return;
     try {
         setBaseYear(m_paths.projectDir(), year);
     } catch (const IoError& e) {

@@ -18,17 +18,19 @@ QString objIniPath(const QString& projectDir)
     return files::resolve(projectDir, kProjectDataDir + u'/' + kObjIni);
 }
 
+bool isBaseYear(int year) { return year >= kFirstBaseYear && year <= kLastBaseYear; }
+
 int peekBaseYear(const QString& projectDir)
 {
     const int year = IniFile(objIniPath(projectDir)).readInteger(kSection, kKey, 0);
-    return year > 0 ? year : QDate::currentDate().year();
+    return isBaseYear(year) ? year : QDate::currentDate().year();
 }
 
 int getBaseYear(const QString& projectDir)
 {
     IniFile ini(objIniPath(projectDir));
     const int year = ini.readInteger(kSection, kKey, 0);
-    if (year > 0) return year;
+    if (isBaseYear(year)) return year;
     const int now = QDate::currentDate().year();
     try {
         ini.writeInteger(kSection, kKey, now);
@@ -40,7 +42,7 @@ int getBaseYear(const QString& projectDir)
 
 bool setBaseYear(const QString& projectDir, int year)
 {
-    if (year <= 0) return false;
+    if (!isBaseYear(year)) return false;
     IniFile(objIniPath(projectDir)).writeInteger(kSection, kKey, year);
     return true;
 }

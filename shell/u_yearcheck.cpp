@@ -1,5 +1,7 @@
 #include "u_yearcheck.h"
 
+#include "u_baseyear.h"
+
 namespace aeris {
 
 YearCheck checkYear(const QString& text)
@@ -13,7 +15,7 @@ YearCheck checkYear(const QString& text)
         r.icon = MsgIcon::Error;
         return r;
     }
-    if (year < 1000 || year > 9999) {
+    if (!obj::isBaseYear(year)) {
         r.message = QStringLiteral("Рік має задаватися чотиризначним числом");
         r.caption = QStringLiteral("Увага");
         r.icon = MsgIcon::Warning;

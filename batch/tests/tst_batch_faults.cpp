@@ -7,6 +7,7 @@
 #include "u_ini.h"
 #include "u_testregistry.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +58,7 @@ private slots:
     void unreadableHistoryIsNotWrittenOver();
     void commandsAtOnceKeepEveryEntry();
     void unreadableSettingsAreNotWrittenOver();
+    void baseYearBeyondAnyYear();
 };
 
 void TestFaults::fullDiskKeepsTheHistory()
@@ -120,6 +122,17 @@ void TestFaults::unreadableSettingsAreNotWrittenOver()
     QCOMPARE(ini.readInteger(QStringLiteral("OBJECT"), QStringLiteral("BaseYear"), 7), 7);
     QVERIFY_THROWS_EXCEPTION(IoError, ini.writeInteger(QStringLiteral("OBJECT"), QStringLiteral("BaseYear"), 2024));
     QVERIFY(QFileInfo(path).isDir());
+}
+
+// A base year no project can have is none: the states are counted from this year.
+void TestFaults::baseYearBeyondAnyYear()
+{
+    Program r;
+    const QString p = r.work.file(QStringLiteral("p"));
+    QCOMPARE(r.exec({QStringLiteral("new"), p, QStringLiteral("P")}), 0);
+    r.work.write(QStringLiteral("p/aer.dat/obj.ini"), "[OBJ]\r\nBaseYear=2147483647\r\n");
+    QCOMPARE(r.exec({QStringLiteral("info"), p}), 0);
+    QVERIFY2(r.out.contains(QStringLiteral("Базовий рік: %1\n").arg(QDate::currentDate().year())), qPrintable(r.out));
 }
 
 AERIS_TEST(TestFaults)

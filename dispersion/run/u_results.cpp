@@ -69,6 +69,7 @@ int ImportResults(AppPaths& paths, reports::TDataModuleCalc& calc)
 {
     dbf::TDBF file;
     file.setTableName(QDir(exchangeFolder(paths)).filePath(QStringLiteral("ras_dsx.dbf")));
+    file.setReadOnly(true);
     file.Open();
     if (file.RecordCount() == 0) {
         file.Close();

@@ -58,6 +58,7 @@ private slots:
     void headersThatDoNotFitTheFile();
     void rewriteKeepsPermissions();
     void templateDefinitions();
+    void paddedHeaderAndReadOnlyFile();
 };
 
 void TestDbf::layoutFromTheHeader()
@@ -382,6 +383,39 @@ void TestDbf::headersThatDoNotFitTheFile()
         QCOMPARE(errorOf([&] { t.Open(); }), QStringLiteral("ReadHeader: Ошибка чтения заголовка файла"));
         QVERIFY(!t.active());
     }
+}
+
+// A header longer than its descriptors (padding after the terminator) has no more fields; a file
+// that may not be written is read all the same when only reading is asked for.
+void TestDbf::paddedHeaderAndReadOnlyFile()
+{
+    test::TempDir d;
+    const QString path = makeSample(d);
+    {
+        TDBF t;
+        t.setTableName(path);
+        t.Open();
+        t.Append();
+        t.SetFieldData(1, QStringLiteral("Труба"));
+        t.Post();
+        t.Close();
+    }
+    QByteArray bytes = d.read(QStringLiteral("t.dbf"));
+    const int headerLength = quint8(bytes[8]) | (quint8(bytes[9]) << 8);
+    QCOMPARE(bytes[headerLength - 1], '\r');
+    bytes.insert(headerLength, QByteArray(64, '\0'));
+    bytes[8] = char((headerLength + 64) & 0xFF);
+    bytes[9] = char((headerLength + 64) >> 8);
+    d.write(QStringLiteral("t.dbf"), bytes);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    TDBF t;
+    t.setTableName(path);
+    t.setReadOnly(true);
+    t.Open();
+    QCOMPARE(t.FieldCount(), 4);
+    QCOMPARE(t.RecordCount(), 1);
+    QCOMPARE(t.GetFieldData(1), QStringLiteral("Труба"));
+    t.Close();
 }
 
 void TestDbf::rewriteKeepsPermissions()

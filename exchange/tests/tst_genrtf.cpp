@@ -336,10 +336,18 @@ void TestDocumentEngine::failures()
     Doc d;
     auto ds = d.dataset();
     d.engine.datasets().set(0, ds.get());
-    // No template: an empty document, opened.
+    // A report, then its template gone: told, and the report stays as it was.
+    d.templ("{\\rtf1 old}");
     QVERIFY(d.engine.GenerateDocument(QStringLiteral("doc")));
-    QCOMPARE(d.output(), QByteArray());
-    QCOMPARE(d.ui.openedDocuments.size(), 1);
+    QCOMPARE(d.output(), QByteArray("{\\rtf1 old}"));
+    QVERIFY(QFile::remove(d.program.file(QStringLiteral("Template/doc.rtf"))));
+    d.ui.clear();
+    QVERIFY(!d.engine.GenerateDocument(QStringLiteral("doc")));
+    QCOMPARE(d.ui.messages.size(), 1);
+    QVERIFY2(d.ui.messages[0].text.startsWith(QStringLiteral("Не знайдено шаблон звіту ")), qPrintable(d.ui.messages[0].text));
+    QCOMPARE(d.ui.messages[0].caption, QStringLiteral("Помилка"));
+    QCOMPARE(d.output(), QByteArray("{\\rtf1 old}"));
+    QVERIFY(d.ui.openedDocuments.isEmpty());
     // The previous report is open in a word processor: told, and the old one opened.
     d.templ("{\\rtf1 new}");
     d.project.write(QStringLiteral("out/.~lock.doc.rtf#"), "locked");
@@ -348,7 +356,7 @@ void TestDocumentEngine::failures()
     QCOMPARE(d.ui.texts(), QStringList{QStringLiteral("Неможливо створити вихідний файл. Якщо попередній звіт відкрито - закрийте його та повторіть спробу ще раз.")});
     QCOMPARE(d.ui.messages[0].caption, QStringLiteral("Помилка"));
     QCOMPARE(d.ui.openedDocuments.size(), 1);
-    QCOMPARE(d.output(), QByteArray());
+    QCOMPARE(d.output(), QByteArray("{\\rtf1 old}"));
     QFile::remove(d.project.file(QStringLiteral("out/.~lock.doc.rtf#")));
     // A dataset that cannot open: the report fails, the old output stays.
     auto bad = std::make_unique<db::Dataset>();
@@ -357,10 +365,12 @@ void TestDocumentEngine::failures()
     d.engine.datasets().set(0, bad.get());
     d.ui.clear();
     QVERIFY(!d.engine.GenerateDocument(QStringLiteral("doc")));
-    QCOMPARE(d.ui.texts(), QStringList{QStringLiteral("Помилка при формуванні звіту")});
+    QCOMPARE(d.ui.messages.size(), 1);
+    QVERIFY2(d.ui.messages[0].text.startsWith(QStringLiteral("Помилка при формуванні звіту: ")), qPrintable(d.ui.messages[0].text));
     QCOMPARE(d.ui.messages[0].caption, QStringLiteral("Вихідні документи"));
     QVERIFY(d.ui.openedDocuments.isEmpty());
-    QCOMPARE(QDir(d.project.file(QStringLiteral("out"))).entryList(QDir::Files), QStringList{QStringLiteral("doc.rtf")});
+    QCOMPARE(d.output(), QByteArray("{\\rtf1 old}"));
+    QCOMPARE(QDir(d.project.file(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.rtf")});
 }
 
 void TestDocumentEngine::longPlaceholderDoesNotOverrun()
