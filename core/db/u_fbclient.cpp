@@ -290,6 +290,30 @@ QStringList standardConnectParams()
             QStringLiteral("lc_ctype=win1251")};
 }
 
+void checkDatabaseFile(const QString& path)
+{
+    // The embedded engine trusts the file it attaches: a damaged one can take the whole program
+    // down with it, or make it grow without end. What can be checked from outside is checked
+    // first: the header page's type, the on-disk structure this engine writes, a page size it
+    // knows, and a length of whole pages.
+    QFile f(path);
+    if (!f.exists()) return; // the engine tells that in its own words
+    const QString damaged = QStringLiteral("Файл %1 пошкоджено або він не є базою даних програми (%2)").arg(QDir::toNativeSeparators(path));
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("Не вдалося прочитати файл %1: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
+    const QByteArray h = f.read(20);
+    if (h.size() < 20) throw DbError(damaged.arg(QStringLiteral("немає заголовка")));
+    auto u16 = [&](int at) { return quint16(quint8(h[at]) | (quint8(h[at + 1]) << 8)); };
+    const int pageSize = u16(16);
+    const int ods = u16(18);
+    if (quint8(h[0]) != 1) throw DbError(damaged.arg(QStringLiteral("перша сторінка не є заголовком")));
+    if (ods != 0x800C) throw DbError(damaged.arg(QStringLiteral("невідома версія структури %1").arg(ods & 0x7FFF)));
+    if (pageSize < 1024 || pageSize > 32768 || (pageSize & (pageSize - 1)) != 0)
+        throw DbError(damaged.arg(QStringLiteral("розмір сторінки %1").arg(pageSize)));
+    if (f.size() % pageSize != 0 || f.size() < qint64(pageSize) * 4)
+        throw DbError(damaged.arg(QStringLiteral("довжина файлу %1 не кратна сторінці").arg(f.size())));
+}
+
 bool Connection::isLocalPath(const QString& name)
 {
     // "host:path" or "inet://host/path" name a server; a single letter before ':' is a drive.
@@ -362,7 +386,10 @@ void Connection::connect()
     if (m_name.isEmpty()) throw DbError(QStringLiteral("Не вказано файл бази даних"));
     Status st;
     const bool local = isLocalPath(m_name);
-    if (local) requireExclusiveEngine();
+    if (local) {
+        requireExclusiveEngine();
+        checkDatabaseFile(m_name);
+    }
     IXpbBuilder* dpb = buildDpb(st, m_params, local);
     const QByteArray path = local ? QFile::encodeName(m_name) : m_name.toUtf8();
     IProvider* prov = master()->getDispatcher();

@@ -43,6 +43,11 @@ QStringList standardConnectParams();
 
 class Transaction;
 
+// Refuses a local file that is there but is no database of this engine (its header page, its
+// on-disk structure, its page size and length); throws DbError naming the file. Every local
+// connection checks its file so before it attaches.
+void checkDatabaseFile(const QString& path);
+
 class Connection {
 public:
     Connection();

@@ -119,6 +119,8 @@ private slots:
     void namedParametersRepeatAndSkipLiterals();
     void serverMessagesArriveWhole();
     void missingAndCorruptFilesFail();
+    void damagedHeadersAreRefusedBeforeAttaching_data();
+    void damagedHeadersAreRefusedBeforeAttaching();
     void cyrillicPath();
     void secondProcessIsRefused();
     void secondProcessWithItsOwnLockFolder_data();
@@ -281,6 +283,44 @@ void TestFbClient::missingAndCorruptFilesFail()
     }
     QVERIFY(!c.connected());
     QCOMPARE(dir.read(QStringLiteral("bad.fdb")), QByteArray(8192, '\x5A')); // untouched
+}
+
+// A file the engine would attach and then crash in, hang in or grow without end is refused by
+// its header first, naming the file; the file stays untouched.
+void TestFbClient::damagedHeadersAreRefusedBeforeAttaching_data()
+{
+    QTest::addColumn<int>("at");    // the byte changed (-1: the length cut instead)
+    QTest::addColumn<int>("value"); // its new value, or the length
+    QTest::addColumn<QString>("why");
+    QTest::newRow("not a header page") << 0 << 5 << QStringLiteral("перша сторінка не є заголовком");
+    QTest::newRow("another on-disk structure") << 18 << 11 << QStringLiteral("невідома версія структури");
+    QTest::newRow("a page size no engine writes") << 17 << 0x0B << QStringLiteral("розмір сторінки");
+    QTest::newRow("a length of part pages") << -1 << 100000 << QStringLiteral("не кратна сторінці");
+    QTest::newRow("no header at all") << -1 << 10 << QStringLiteral("немає заголовка");
+}
+
+void TestFbClient::damagedHeadersAreRefusedBeforeAttaching()
+{
+    QFETCH(int, at);
+    QFETCH(int, value);
+    QFETCH(QString, why);
+    test::TempDir dir;
+    const QString path = makeTypesDb(dir);
+    QByteArray bytes = dir.read(QStringLiteral("types.fdb"));
+    if (at >= 0) bytes[at] = char(value);
+    else bytes.truncate(value);
+    dir.write(QStringLiteral("types.fdb"), bytes);
+    Connection c;
+    c.setDatabaseName(path);
+    try {
+        c.connect();
+        QFAIL("a damaged file was attached");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Файл %1 пошкоджено").arg(QDir::toNativeSeparators(path))) && e.message().contains(why),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(!c.connected());
+    QCOMPARE(dir.read(QStringLiteral("types.fdb")), bytes);
 }
 
 void TestFbClient::cyrillicPath()
