@@ -3,11 +3,31 @@
 // sites, sources and their emissions, substances, summation groups, background, and the task
 // itself (speeds, directions, calculation sites and points). Plain C++.
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace dispex {
+
+// The bounds of a task. loadTask refuses a task outside them with an error naming the value, so
+// the calculation and the maps can count on them (every conversion to an integer stays in range).
+namespace limits {
+constexpr double kNodes = 4e6;         // grid nodes and separate points of a task
+constexpr double kResults = 4e7;       // receptors × substances and groups of a task
+constexpr double kParts = 1e6;         // points the sources of a task are split into, at most
+constexpr int kMinSplit = 20;          // a line or an area is split into at least so many parts
+constexpr int kMaxSplit = 10000;       // the largest MaxParts
+constexpr double kCoordinate = 1e7;    // metres: any coordinate, and any size of a site or source
+constexpr double kMinDirStep = 0.1;    // degrees
+constexpr double kHeight = 2000;       // metres
+constexpr double kDiameter = 100;      // metres
+constexpr double kVolume = 1e6;        // m³/s
+} // namespace limits
+
+// Nodes of a grid along one side: 0, step, 2·step … up to the size, the last one kept when the
+// division misses it by a rounding error. The position of node i is i × step from the corner.
+inline double nodesAlong(double size, double step) { return std::floor(size / step + 1e-9) + 1; }
 
 struct Settings {
     bool dangerousSector = false;
@@ -16,7 +36,7 @@ struct Settings {
     double worthyPercent = 10;
     int mapFormat = 0;
     bool mark = false, details = false, zone = true;
-    int maxParts = 400;
+    int maxParts = 400; // limits::kMinSplit … limits::kMaxSplit
 };
 
 struct EmissionSource {
