@@ -24,10 +24,16 @@ struct Result {
     std::vector<std::pair<int, double>> contributions; // source number, share in %
 };
 
-// Progress goes from 0 to 100; log lines tell what was not computed and why.
+// Progress goes from 0 to 100; log lines tell what was not computed and why. Every result goes to
+// `sink` as soon as its block of receptors is computed, on the calling thread, quantity by
+// quantity in receptor order (grid nodes site by site, along the length outer, then the points).
+// A failure, also one of a worker thread, is thrown.
+using ResultSink = std::function<void(const Result&)>;
+void calculate(const Task& task, const std::function<void(int)>& progress, std::vector<std::string>& log, const ResultSink& sink);
+// All results at once (small tasks).
 std::vector<Result> calculate(const Task& task, const std::function<void(int)>& progress, std::vector<std::string>& log);
 
-// The records of ras_dsx.dbf for the results (field positions of the result file).
-std::vector<std::vector<std::string>> resultRecords(const std::vector<Result>& results);
+// The record of ras_dsx.dbf for one result (field positions of the result file).
+std::vector<std::string> resultRecord(const Result& result);
 
 } // namespace dispex

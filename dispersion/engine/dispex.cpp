@@ -38,7 +38,7 @@ struct Engine {
     std::string folder, ini, templ;
     bool loaded = false;
     dispex::Task task;
-    std::vector<dispex::Result> results;
+    dispex::MapData mapData; // what the maps need of the last calculation
 
     bool open()
     {
@@ -55,7 +55,7 @@ struct Engine {
     bool maps()
     {
         try {
-            for (const std::string& f : dispex::writeMaps(task, results, folder)) say("map " + f);
+            for (const std::string& f : dispex::writeMaps(task, mapData, folder)) say("map " + f);
             return true;
         } catch (const std::exception& e) {
             say(std::string("error ") + e.what());
@@ -66,12 +66,19 @@ struct Engine {
     bool calc()
     {
         try {
+            // The results go to the result file as they are computed; it appears when complete.
+            mapData.clear();
             std::vector<std::string> log;
-            results = dispex::calculate(task, [](int p) { say("progress " + std::to_string(p)); }, log);
+            dispex::DbfWriter out(templ, folder + "/ras_dsx.dbf");
+            dispex::calculate(task, [](int p) { say("progress " + std::to_string(p)); }, log, [&](const dispex::Result& r) {
+                out.append(dispex::resultRecord(r));
+                mapData.add(r);
+            });
             for (const std::string& l : log) say("log " + l);
-            dispex::writeDbf(templ, folder + "/ras_dsx.dbf", dispex::resultRecords(results));
+            out.finish();
             return true;
         } catch (const std::exception& e) {
+            mapData.clear();
             say(std::string("error ") + e.what());
             return false;
         }

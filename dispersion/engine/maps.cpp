@@ -1,5 +1,7 @@
 #include "maps.h"
 
+#include "dbfio.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,10 +9,18 @@
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <sstream>
 #include <stdexcept>
 
 namespace dispex {
 namespace {
+
+// A pixel position as an integer; far-away positions stay far away without overflowing.
+int pixel(double v)
+{
+    if (!(v > -1e6)) return -1000000;
+    return v < 1e6 ? int(std::floor(v)) : 1000000;
+}
 
 // A 3×5 font of the characters a map needs: digits, the point, the minus and "x".
 const char* glyph(char c)
@@ -56,7 +66,26 @@ struct Image {
             x += 4 * scale;
         }
     }
-    void line(int x0, int y0, int x1, int y1, std::uint32_t c)
+    // A line between points given in pixels, however far outside the picture: only the part
+    // inside it is drawn.
+    void line(double x0, double y0, double x1, double y1, std::uint32_t c)
+    {
+        double t0 = 0, t1 = 1;
+        const double dx = x1 - x0, dy = y1 - y0;
+        const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0 + 1, w - x0, y0 + 1, h - y0};
+        for (int k = 0; k < 4; ++k) {
+            if (p[k] == 0) {
+                if (q[k] < 0) return;
+                continue;
+            }
+            const double r = q[k] / p[k];
+            if (p[k] < 0) t0 = std::max(t0, r);
+            else t1 = std::min(t1, r);
+        }
+        if (!(t0 <= t1)) return;
+        lineInside(pixel(x0 + t0 * dx), pixel(y0 + t0 * dy), pixel(x0 + t1 * dx), pixel(y0 + t1 * dy), c);
+    }
+    void lineInside(int x0, int y0, int x1, int y1, std::uint32_t c)
     {
         const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
         for (int i = 0; i <= n; ++i) set(x0 + (n ? (x1 - x0) * i / n : 0), y0 + (n ? (y1 - y0) * i / n : 0), c);
@@ -89,11 +118,9 @@ struct Image {
             }
             out += line;
         }
-        const std::string temp = path + ".part";
-        std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-        if (!o.write(out.data(), std::streamsize(out.size())) || !o.flush()) throw std::runtime_error(path + ": cannot be written");
-        o.close();
-        if (std::rename(temp.c_str(), path.c_str()) != 0) throw std::runtime_error(path + ": cannot be written");
+        OutputFile o(path);
+        o.write(out);
+        o.commit();
     }
 };
 
@@ -113,10 +140,11 @@ std::uint32_t classColour(size_t cls, size_t classes)
     return palette[std::min(n - 1, classes <= n ? cls : cls * (n - 1) / std::max<size_t>(1, classes))];
 }
 
+// A site's field as the calculation walked it: node (i, j) at i·nv + j.
 struct Grid {
     int nx = 0, ny = 0;
-    std::vector<double> v; // ГДК fractions, u fastest
-    double at(int i, int j) const { return v[size_t(j) * size_t(nx) + size_t(i)]; }
+    const std::vector<float>* v = nullptr;
+    double at(int i, int j) const { return (*v)[size_t(i) * size_t(ny) + size_t(j)]; }
 };
 
 } // namespace
@@ -127,24 +155,19 @@ std::vector<double> mapLevels(bool details)
     return {0.05, 0.1, 0.5, 1, 2, 5, 10};
 }
 
-std::vector<std::string> writeMaps(const Task& t, const std::vector<Result>& results, const std::string& folder)
+std::vector<std::string> writeMaps(const Task& t, const MapData& data, const std::string& folder)
 {
     std::vector<std::string> written;
     const std::vector<double> levels = mapLevels(t.settings.details);
-    // Results come site by site, node by node in the order the grid was walked (u outer, v inner).
-    std::map<std::pair<int, int>, std::vector<const Result*>> bySite;
-    for (const Result& r : results)
-        if (r.kind == 0) bySite[{r.site, r.code}].push_back(&r);
     for (const CalcSite& site : t.sites) {
-        const int nu = int(std::floor(site.length / site.dx + 1e-9)) + 1, nv = int(std::floor(site.width / site.dy + 1e-9)) + 1;
-        for (const auto& [key, nodes] : bySite) {
-            if (key.first != site.id || int(nodes.size()) != nu * nv) continue;
+        // The task's node cap keeps these within int.
+        const int nu = int(nodesAlong(site.length, site.dx)), nv = int(nodesAlong(site.width, site.dy));
+        for (const auto& [key, nodes] : data.fields()) {
+            if (key.first != site.id || nodes.size() != size_t(nu) * size_t(nv)) continue;
             Grid g;
             g.nx = nu;
             g.ny = nv;
-            g.v.resize(nodes.size());
-            for (int i = 0; i < nu; ++i)
-                for (int j = 0; j < nv; ++j) g.v[size_t(j) * size_t(nu) + size_t(i)] = nodes[size_t(i) * size_t(nv) + size_t(j)]->gdk;
+            g.v = &nodes;
             const std::string base = folder + "/" + std::to_string(site.id) + "_" + std::to_string(key.second);
             const double a = site.angle * std::numbers::pi / 180, ca = std::cos(a), sa = std::sin(a);
             auto toLocal = [&](double x, double y, double& u, double& v) {
@@ -154,7 +177,9 @@ std::vector<std::string> writeMaps(const Task& t, const std::vector<Result>& res
             };
             if (t.settings.mapFormat == 1) {
                 // Vector: marching squares, one layer per level, each segment a polyline.
-                std::ofstream o(base + ".dxf.part", std::ios::trunc);
+                OutputFile file(base + ".dxf");
+                std::ostringstream o;
+                o.imbue(std::locale::classic());
                 o << "0\nSECTION\n2\nENTITIES\n";
                 for (double lv : levels) {
                     const std::string layer = "ISO_" + levelText(lv);
@@ -175,6 +200,10 @@ std::vector<std::string> writeMaps(const Task& t, const std::vector<Result>& res
                                 o << "0\nPOLYLINE\n8\n" << layer << "\n66\n1\n0\nVERTEX\n8\n" << layer << "\n10\n" << pts[k].first << "\n20\n"
                                   << pts[k].second << "\n0\nVERTEX\n8\n" << layer << "\n10\n" << pts[k + 1].first << "\n20\n"
                                   << pts[k + 1].second << "\n0\nSEQEND\n";
+                            if (o.tellp() > (1 << 20)) {
+                                file.write(o.str());
+                                o.str({});
+                            }
                         }
                 }
                 for (const EmissionSource& s : t.sources) {
@@ -184,21 +213,22 @@ std::vector<std::string> writeMaps(const Task& t, const std::vector<Result>& res
                       << "\n40\n" << std::max(site.dx, site.dy) / 2 << "\n1\n" << s.id << "\n";
                 }
                 o << "0\nENDSEC\n0\nEOF\n";
-                o.close();
-                if (std::rename((base + ".dxf.part").c_str(), (base + ".dxf").c_str()) != 0) throw std::runtime_error(base + ".dxf: cannot be written");
+                file.write(o.str());
+                file.commit();
                 written.push_back(base + ".dxf");
                 continue;
             }
             // Raster: the field scaled to at most 600 pixels, the legend at the right.
             const double scale = 600.0 / std::max(site.length, site.width > 0 ? site.width : 1);
-            const int mw = std::max(2, int(site.length * scale) + 1), mh = std::max(2, int(site.width * scale) + 1);
+            const int mw = std::max(2, int(std::min(600.0, site.length * scale)) + 1), mh = std::max(2, int(std::min(600.0, site.width * scale)) + 1);
             const int top = 30, margin = 10, legend = 110;
             Image img(margin + mw + margin + legend, top + mh + 2 * margin);
             auto classOf = [&](double v) { return size_t(std::upper_bound(levels.begin(), levels.end(), v) - levels.begin()); };
             std::vector<size_t> cls(size_t(mw) * size_t(mh));
             for (int py = 0; py < mh; ++py)
                 for (int px = 0; px < mw; ++px) {
-                    const double fu = px / scale / site.dx, fv = (mh - 1 - py) / scale / site.dy; // north up
+                    // North up; a pixel beyond the last node takes the edge of the field.
+                    const double fu = std::min(double(nu - 1), px / scale / site.dx), fv = std::min(double(nv - 1), (mh - 1 - py) / scale / site.dy);
                     const int i = std::min(nu - 2 < 0 ? 0 : nu - 2, int(fu)), j = std::min(nv - 2 < 0 ? 0 : nv - 2, int(fv));
                     const double su = nu > 1 ? fu - i : 0, sv = nv > 1 ? fv - j : 0;
                     const int i1 = std::min(nu - 1, i + 1), j1 = std::min(nv - 1, j + 1);
@@ -224,18 +254,18 @@ std::vector<std::string> writeMaps(const Task& t, const std::vector<Result>& res
                 for (const EmissionSource& s : t.sources) {
                     double u, v;
                     toLocal(s.x1, s.y1, u, v);
-                    const int px = margin + int(u * scale), py = top + margin + (mh - 1 - int(v * scale));
+                    const int px = margin + pixel(u * scale), py = top + margin + (mh - 1 - pixel(v * scale));
                     img.line(px - 4, py, px + 4, py, 0x0000FF);
                     img.line(px, py - 4, px, py + 4, 0x0000FF);
                     img.text(px + 5, py + 3, std::to_string(s.id), 0x0000FF);
                 }
             if (t.settings.zone) {
-                std::vector<std::pair<int, int>> zone;
+                std::vector<std::pair<double, double>> zone;
                 for (const Point& p : t.points)
                     if (p.zone > 0) {
                         double u, v;
                         toLocal(p.x, p.y, u, v);
-                        zone.emplace_back(margin + int(u * scale), top + margin + (mh - 1 - int(v * scale)));
+                        zone.emplace_back(margin + u * scale, top + margin + (mh - 1 - v * scale));
                     }
                 for (size_t k = 0; k + 1 < zone.size(); ++k) img.line(zone[k].first, zone[k].second, zone[k + 1].first, zone[k + 1].second, 0x00A000);
                 if (zone.size() > 2) img.line(zone.back().first, zone.back().second, zone.front().first, zone.front().second, 0x00A000);
