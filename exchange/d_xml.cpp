@@ -637,6 +637,26 @@ private:
 
 } // namespace
 
+XmlReading readXml(const QByteArray& bytes)
+{
+    XmlReading reading;
+    std::optional<ObjectRows> object;
+    try {
+        object.emplace(bytes);
+    } catch (const Failure& f) {
+        reading.failure = failed(f.kind, f.reason).message;
+        return reading;
+    }
+    reading.anyRecord = object->anyRecord;
+    for (const TableDef& t : tables()) {
+        std::vector<QVariantList> values;
+        for (const Row& row : object->rows[t.kind]) values.push_back(row.values);
+        reading.tables.emplace_back(QString::fromLatin1(t.table), std::move(values));
+    }
+    reading.summary = summary(object->skipped);
+    return reading;
+}
+
 void TDataModuleIXML::OpenXmlDatabase(const QString& objectDatabase)
 {
     CloseXmlDatabase();

@@ -13,9 +13,26 @@
 
 #include "u_fbclient.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QVariantList>
+#include <utility>
+#include <vector>
 
 namespace aeris::xml {
+
+// What the import reads from a file's bytes, before the object database is touched: the
+// reading alone, without a database.
+struct XmlReading {
+    // Empty when the whole file was read; otherwise the message the import gives for it.
+    QString failure;
+    bool anyRecord = false; // the file holds a record of the vocabulary
+    // The rows per table, in the order the import writes the tables: the table and the rows'
+    // values in its columns' order.
+    std::vector<std::pair<QString, std::vector<QVariantList>>> tables;
+    QString summary; // the message after an import of these rows
+};
+XmlReading readXml(const QByteArray& bytes);
 
 struct XmlImportOutcome {
     bool imported = false;
