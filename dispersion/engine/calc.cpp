@@ -224,6 +224,7 @@ bool refineNear(const std::vector<PartArrays>& base, const std::vector<std::vect
                 for (int sb = -1; sb <= 1; sb += 2) self(self, k, x + sa * h.ax + sb * h.bx, y + sa * h.ay + sb * h.by, h, weight / 4, depth + 1);
         };
         for (size_t k = 0; k < b.size(); ++k) cut(cut, k, b.x[k], b.y[k], pieces[m][k], 1, 0);
+        o.prepare();
     }
     return true;
 }
@@ -407,6 +408,7 @@ void calculate(const Task& t, const std::function<void(int)>& progress, std::vec
                     }
                 }
             }
+            pa.prepare(); // the vector loop's copy
         }
 
         std::vector<double> baseDirs;
