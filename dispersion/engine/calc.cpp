@@ -229,41 +229,6 @@ bool refineNear(const std::vector<PartArrays>& base, const std::vector<std::vect
     return true;
 }
 
-// An upper bound of the sum of the parts at (rx, ry) over every wind whose downwind direction
-// is within the angle `half` (cosH, sinH; below 90°) of (dx, dy): each part at the offset from
-// its axis closest to it (the cross-wind factor falls with the offset) and at the best distance
-// along the axis the offsets allow (the along-axis factor rises to its peak at xmu and falls).
-double boundAt(const PartArrays& p, size_t si, double u, double rx, double ry, double dx, double dy, double cosH, double sinH)
-{
-    const double uc = u <= 5 ? u : 5.0;
-    const std::vector<double>& Cmu = p.Cmu[si];
-    const std::vector<double>& invXmu = p.invXmu[si];
-    double sum = 0;
-    for (size_t k = 0; k < p.size(); ++k) {
-        const double ex = rx - p.x[k], ey = ry - p.y[k], h = p.H[k];
-        if (ex == 0 && ey == 0) {
-            if (h < 10) sum += Cmu[k] * 0.125 * (10 - h);
-            continue;
-        }
-        const double along = ex * dx + ey * dy, across = std::fabs(ex * dy - ey * dx);
-        double xNear, yNear;
-        if (along > 0 && across * cosH <= along * sinH) {
-            xNear = std::hypot(ex, ey);
-            yNear = 0;
-        } else {
-            xNear = along * cosH + across * sinH;
-            yNear = across * cosH - along * sinH;
-        }
-        if (xNear <= 0) continue;
-        const double xFar = std::max(0.0, along * cosH - across * sinH);
-        const double qHi = xNear * invXmu[k], q = std::clamp(1.0, std::min(xFar * invXmu[k], qHi), qHi);
-        const double t = uc * yNear * yNear / (xNear * xNear);
-        const double b = 1 + t * (5 + t * (12.8 + t * (17 + t * 45.1)));
-        sum += Cmu[k] * ond86::s1(q, p.dusty[k] ? 2.0 : 1.0, h) / (b * b);
-    }
-    return sum;
-}
-
 std::string shortNumber(double v)
 {
     char buf[64];
@@ -523,7 +488,7 @@ void calculate(const Task& t, const std::function<void(int)>& progress, std::vec
                         const double ch = std::cos(half), sh = std::sin(half);
                         for (size_t m = 0; m < nm; ++m) boundOf[m] = boundAt(use[m], si, speeds[si], rc.x, rc.y, dxw, dyw, ch, sh) / q.members[m].gdk;
                         double bg = 0;
-                        return totalOf(boundOf, sectorOf(mid, speeds[si]), bg) * (1 + 1e-9);
+                        return totalOf(boundOf, sectorOf(mid, speeds[si]), bg) * (1 + 1e-5); // single precision's margin
                     };
                     struct Stretch {
                         double bound, a, b;

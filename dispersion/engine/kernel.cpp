@@ -1,10 +1,12 @@
 #include "kernel.h"
 
 #include "kernel_isa.h"
+#include "ond86.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 
 namespace dispex {
 namespace {
@@ -125,6 +127,41 @@ const Offsets& offsetsFor(const PartArrays& p, double rx, double ry)
     return o;
 }
 
+// An upper bound of the sum of the parts at (rx, ry) over every wind whose downwind direction
+// is within the angle `half` (cosH, sinH; below 90°) of (dx, dy): each part at the offset from
+// its axis closest to it (the cross-wind factor falls with the offset) and at the best distance
+// along the axis the offsets allow (the along-axis factor rises to its peak at xmu and falls).
+double boundDouble(const PartArrays& p, size_t si, double u, double rx, double ry, double dx, double dy, double cosH, double sinH)
+{
+    const double uc = u <= 5 ? u : 5.0;
+    const std::vector<double>& Cmu = p.Cmu[si];
+    const std::vector<double>& invXmu = p.invXmu[si];
+    double sum = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+        const double ex = rx - p.x[k], ey = ry - p.y[k], h = p.H[k];
+        if (ex == 0 && ey == 0) {
+            if (h < 10) sum += Cmu[k] * 0.125 * (10 - h);
+            continue;
+        }
+        const double along = ex * dx + ey * dy, across = std::fabs(ex * dy - ey * dx);
+        double xNear, yNear;
+        if (along > 0 && across * cosH <= along * sinH) {
+            xNear = std::hypot(ex, ey);
+            yNear = 0;
+        } else {
+            xNear = along * cosH + across * sinH;
+            yNear = across * cosH - along * sinH;
+        }
+        if (xNear <= 0) continue;
+        const double xFar = std::max(0.0, along * cosH - across * sinH);
+        const double qHi = xNear * invXmu[k], q = std::clamp(1.0, std::min(xFar * invXmu[k], qHi), qHi);
+        const double t = uc * yNear * yNear / (xNear * xNear);
+        const double b = 1 + t * (5 + t * (12.8 + t * (17 + t * 45.1)));
+        sum += Cmu[k] * ond86::s1(q, p.dusty[k] ? 2.0 : 1.0, h) / (b * b);
+    }
+    return sum;
+}
+
 } // namespace
 
 std::vector<KernelPath> availableKernelPaths()
@@ -198,6 +235,25 @@ double sumAt(const PartArrays& p, size_t si, double u, double rx, double ry, dou
     case KernelPath::Avx512: sum = simd::sumAvx512(view, uc, float(dx), float(dy)); break;
     case KernelPath::Avx2: sum = simd::sumAvx2(view, uc, float(dx), float(dy)); break;
     default: sum = simd::sumSse2(view, uc, float(dx), float(dy)); break;
+    }
+    for (size_t k : o.atLow) sum += p.Cmu[si][k] * 0.125 * (10 - p.H[k]);
+    return sum;
+}
+
+double boundAt(const PartArrays& p, size_t si, double u, double rx, double ry, double dx, double dy, double cosH, double sinH)
+{
+    const KernelPath path = kernelPath();
+    if (path == KernelPath::Double || p.packedId == 0) return boundDouble(p, si, u, rx, ry, dx, dy, cosH, sinH);
+    const Offsets& o = offsetsFor(p, rx, ry);
+    const PackedParts& pk = p.packed;
+    const simd::PartsView view{pk.padded, pk.lowA.data(), pk.lowB.data(), pk.a0.data(), pk.a1.data(), pk.b0.data(), pk.b1.data(),
+                               pk.b2.data(), pk.Cmu[si].data(), pk.invXmu[si].data(), o.ex.data(), o.ey.data()};
+    const float uc = float(u <= 5 ? u : 5.0);
+    double sum = 0;
+    switch (path) {
+    case KernelPath::Avx512: sum = simd::boundAvx512(view, uc, float(dx), float(dy), float(cosH), float(sinH)); break;
+    case KernelPath::Avx2: sum = simd::boundAvx2(view, uc, float(dx), float(dy), float(cosH), float(sinH)); break;
+    default: sum = simd::boundSse2(view, uc, float(dx), float(dy), float(cosH), float(sinH)); break;
     }
     for (size_t k : o.atLow) sum += p.Cmu[si][k] * 0.125 * (10 - p.H[k]);
     return sum;

@@ -41,4 +41,9 @@ struct PartArrays {
 // si. When `each` is given it receives every part's concentration.
 double sumAt(const PartArrays& p, size_t si, double u, double rx, double ry, double dx, double dy, double* each = nullptr);
 
+// An upper bound of that sum over every wind whose downwind direction is within the angle `half`
+// (cosH, sinH; below 90°) of (dx, dy): each part at the offset from its axis closest to it and
+// at the best distance along the axis the offsets allow.
+double boundAt(const PartArrays& p, size_t si, double u, double rx, double ry, double dx, double dy, double cosH, double sinH);
+
 } // namespace dispex

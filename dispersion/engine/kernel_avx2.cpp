@@ -19,6 +19,8 @@ struct Avx2 {
     static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
     static F fmadd(F a, F b, F c) { return _mm256_fmadd_ps(a, b, c); }
     static F fmsub(F a, F b, F c) { return _mm256_fmsub_ps(a, b, c); }
+    static F abs(F a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
+    static F sqrt(F a) { return _mm256_sqrt_ps(a); }
     static F min(F a, F b) { return _mm256_min_ps(a, b); }
     static F max(F a, F b) { return _mm256_max_ps(a, b); }
     static F rcp(F a) { return _mm256_rcp_ps(a); }
@@ -39,5 +41,10 @@ struct Avx2 {
 } // namespace
 
 double sumAvx2(const PartsView& p, float uc, float dx, float dy) { return sum<Avx2>(p, uc, dx, dy); }
+
+double boundAvx2(const PartsView& p, float uc, float dx, float dy, float cosH, float sinH)
+{
+    return bound<Avx2>(p, uc, dx, dy, cosH, sinH);
+}
 
 } // namespace dispex::simd

@@ -19,6 +19,8 @@ struct Avx512 {
     static F mul(F a, F b) { return _mm512_mul_ps(a, b); }
     static F fmadd(F a, F b, F c) { return _mm512_fmadd_ps(a, b, c); }
     static F fmsub(F a, F b, F c) { return _mm512_fmsub_ps(a, b, c); }
+    static F abs(F a) { return _mm512_abs_ps(a); }
+    static F sqrt(F a) { return _mm512_sqrt_ps(a); }
     static F min(F a, F b) { return _mm512_min_ps(a, b); }
     static F max(F a, F b) { return _mm512_max_ps(a, b); }
     static F rcp(F a) { return _mm512_rcp14_ps(a); }
@@ -33,5 +35,10 @@ struct Avx512 {
 } // namespace
 
 double sumAvx512(const PartsView& p, float uc, float dx, float dy) { return sum<Avx512>(p, uc, dx, dy); }
+
+double boundAvx512(const PartsView& p, float uc, float dx, float dy, float cosH, float sinH)
+{
+    return bound<Avx512>(p, uc, dx, dy, cosH, sinH);
+}
 
 } // namespace dispex::simd

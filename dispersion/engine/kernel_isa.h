@@ -28,4 +28,9 @@ double sumAvx512(const PartsView& p, float uc, float dx, float dy);
 double sumAvx2(const PartsView& p, float uc, float dx, float dy);
 double sumSse2(const PartsView& p, float uc, float dx, float dy);
 
+// The upper bound of that sum over the winds within the angle `half` (cosH, sinH) of (dx, dy).
+double boundAvx512(const PartsView& p, float uc, float dx, float dy, float cosH, float sinH);
+double boundAvx2(const PartsView& p, float uc, float dx, float dy, float cosH, float sinH);
+double boundSse2(const PartsView& p, float uc, float dx, float dy, float cosH, float sinH);
+
 } // namespace dispex::simd

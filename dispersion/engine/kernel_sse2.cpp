@@ -19,6 +19,8 @@ struct Sse2 {
     static F mul(F a, F b) { return _mm_mul_ps(a, b); }
     static F fmadd(F a, F b, F c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
     static F fmsub(F a, F b, F c) { return _mm_sub_ps(_mm_mul_ps(a, b), c); }
+    static F abs(F a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
+    static F sqrt(F a) { return _mm_sqrt_ps(a); }
     static F min(F a, F b) { return _mm_min_ps(a, b); }
     static F max(F a, F b) { return _mm_max_ps(a, b); }
     static F rcp(F a) { return _mm_rcp_ps(a); }
@@ -38,5 +40,10 @@ struct Sse2 {
 } // namespace
 
 double sumSse2(const PartsView& p, float uc, float dx, float dy) { return sum<Sse2>(p, uc, dx, dy); }
+
+double boundSse2(const PartsView& p, float uc, float dx, float dy, float cosH, float sinH)
+{
+    return bound<Sse2>(p, uc, dx, dy, cosH, sinH);
+}
 
 } // namespace dispex::simd

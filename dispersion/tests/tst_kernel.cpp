@@ -97,6 +97,39 @@ private slots:
         QVERIFY2(worst < 1e-5, qPrintable(QStringLiteral("worst relative difference %1").arg(worst)));
     }
 
+    // The bound over a cone of winds: every path gives the double loop's, and no wind inside the
+    // cone gives more.
+    void boundsHoldOnEveryPath()
+    {
+        std::vector<double> speeds;
+        const PartArrays pa = randomParts(53, 3, speeds);
+        const KernelPath before = kernelPath();
+        double worst = 0;
+        for (int i = -3; i <= 3; ++i)
+            for (int j = -3; j <= 3; ++j) {
+                const double rx = i * 310.0 + 1, ry = j * 270.0 - 2;
+                for (int d = 0; d < 24; ++d)
+                    for (double halfDeg : {0.5, 5.0, 40.0}) {
+                        const double mid = d * 15 * std::numbers::pi / 180, half = halfDeg * std::numbers::pi / 180;
+                        for (size_t si = 0; si < speeds.size(); ++si) {
+                            setKernelPath(KernelPath::Double);
+                            const double exact = boundAt(pa, si, speeds[si], rx, ry, std::cos(mid), std::sin(mid), std::cos(half), std::sin(half));
+                            for (double f : {-1.0, -0.5, 0.0, 0.7, 1.0}) {
+                                const double phi = mid + f * half;
+                                QVERIFY(sumAt(pa, si, speeds[si], rx, ry, std::cos(phi), std::sin(phi)) <= exact * (1 + 1e-9) + 1e-300);
+                            }
+                            for (KernelPath path : availableKernelPaths()) {
+                                setKernelPath(path);
+                                const double got = boundAt(pa, si, speeds[si], rx, ry, std::cos(mid), std::sin(mid), std::cos(half), std::sin(half));
+                                worst = std::max(worst, std::fabs(got - exact) / std::max(exact, 1e-12));
+                            }
+                        }
+                    }
+            }
+        setKernelPath(before);
+        QVERIFY2(worst < 1e-5, qPrintable(QStringLiteral("worst relative difference %1").arg(worst)));
+    }
+
     // Without preparation, and with the double path chosen, the sums are the double loop's.
     void unpreparedPartsAreSummedInDouble()
     {
