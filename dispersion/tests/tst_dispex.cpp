@@ -2,6 +2,7 @@
 #include "ond86.h"
 #include "u_dbfmake.h"
 #include "u_testdirs.h"
+#include "u_enginetask.h"
 #include "u_testregistry.h"
 
 #include <QDir>
@@ -32,29 +33,7 @@ struct Task {
     }
     QString folder() const { return dir.file(QStringLiteral("FILES")); }
     QString ini() const { return dir.file(QStringLiteral("dispex.ini")); }
-    void write()
-    {
-        QDir().mkpath(folder());
-        QFile def(QStringLiteral(AERIS_ENGINE_DEF));
-        QVERIFY(def.open(QIODevice::ReadOnly));
-        for (const auto& [name, fields] : dbf::parseDefinitions(QString::fromUtf8(def.readAll()))) {
-            if (name == QLatin1String("ras_dsx.dbf")) {
-                dbf::makeTable(dir.file(name), fields);
-                continue;
-            }
-            const QString path = QDir(folder()).filePath(name);
-            dbf::makeTable(path, fields);
-            dbf::TDBF t;
-            t.setTableName(path);
-            t.Open();
-            for (const Record& rec : files[name]) {
-                t.Append();
-                for (const auto& [field, value] : rec) t.SetFieldData(field, value);
-                t.Post();
-            }
-            t.Close();
-        }
-    }
+    void write() { QVERIFY(test::writeEngineTask(dir.path(), files)); }
     struct Run {
         int code;
         QString out;

@@ -7,6 +7,7 @@
 #include "DBF.h"
 #include "u_dbfmake.h"
 #include "u_testdirs.h"
+#include "u_enginetask.h"
 #include "u_testregistry.h"
 
 #include <QDir>
@@ -82,25 +83,7 @@ struct Task {
     QString path(const QString& name) const { return QDir(folder()).filePath(name); }
     void write()
     {
-        QDir().mkpath(folder());
-        QFile def(QStringLiteral(AERIS_ENGINE_DEF));
-        QVERIFY(def.open(QIODevice::ReadOnly));
-        for (const auto& [name, fields] : dbf::parseDefinitions(QString::fromUtf8(def.readAll()))) {
-            if (name == QLatin1String("ras_dsx.dbf")) {
-                dbf::makeTable(dir.file(name), fields);
-                continue;
-            }
-            dbf::makeTable(path(name), fields);
-            dbf::TDBF t;
-            t.setTableName(path(name));
-            t.Open();
-            for (const Record& rec : files[name]) {
-                t.Append();
-                for (const auto& [field, value] : rec) t.SetFieldData(field, value);
-                t.Post();
-            }
-            t.Close();
-        }
+        QVERIFY(test::writeEngineTask(dir.path(), files));
         QFile f(dir.file(QStringLiteral("dispex.ini")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(ini);

@@ -8,6 +8,7 @@
 #include "ond86.h"
 #include "u_dbfmake.h"
 #include "u_testdirs.h"
+#include "u_enginetask.h"
 #include "u_testregistry.h"
 
 #include <QDir>
@@ -109,23 +110,7 @@ struct Task {
     // Runs the engine; its results as records of fields, in receptor order.
     std::vector<Record> run()
     {
-        QDir().mkpath(folder());
-        QFile def(QStringLiteral(AERIS_ENGINE_DEF));
-        if (!def.open(QIODevice::ReadOnly)) return {};
-        for (const auto& [name, fields] : dbf::parseDefinitions(QString::fromUtf8(def.readAll()))) {
-            const QString path = name == QLatin1String("ras_dsx.dbf") ? dir.file(name) : QDir(folder()).filePath(name);
-            dbf::makeTable(path, fields);
-            if (name == QLatin1String("ras_dsx.dbf")) continue;
-            dbf::TDBF t;
-            t.setTableName(path);
-            t.Open();
-            for (const Record& rec : files[name]) {
-                t.Append();
-                for (const auto& [field, value] : rec) t.SetFieldData(field, value);
-                t.Post();
-            }
-            t.Close();
-        }
+        if (!test::writeEngineTask(dir.path(), files)) return {};
         QFile f(dir.file(QStringLiteral("dispex.ini")));
         if (!f.open(QIODevice::WriteOnly)) return {};
         f.write(ini);
