@@ -22,37 +22,15 @@ inline typename V::F recip(typename V::F d)
     return V::mul(r, V::sub(V::set(2.0f), V::mul(d, r)));
 }
 
-// One part's concentration for its distance xs along the axis (at least 1 mm), its offset yy
-// across it and its q: Cmu·s1(q)·s2(t).
-template <class V>
-__attribute__((always_inline)) inline typename V::F concentration(const PartsView& p, size_t k, typename V::F xs, typename V::F yy, typename V::F q,
-                                   typename V::F vuc)
-{
-    using F = typename V::F;
-    const F one = V::set(1.0f);
-    const F q2 = V::mul(q, q);
-    // s1: the polynomial part (with the low-source correction), then the ratio parts.
-    F poly = V::mul(q2, V::fmadd(V::set(3.0f), q2, V::fmadd(V::set(-8.0f), q, V::set(6.0f))));
-    poly = V::fmadd(V::load(p.lowB + k), poly, V::load(p.lowA + k));
-    const F farNum = V::fmadd(V::load(p.a1 + k), q, V::load(p.a0 + k));
-    const F farDen = V::fmadd(V::fmadd(V::load(p.b2 + k), q, V::load(p.b1 + k)), q, V::load(p.b0 + k));
-    const auto near = V::le(q, one), far = V::gt(q, V::set(8.0f));
-    const F num = V::blend(V::blend(V::set(1.13f), farNum, far), poly, near);
-    const F den = V::blend(V::blend(V::fmadd(V::set(0.13f), q2, one), farDen, far), one, near);
-    // s2.
-    const F t = V::min(V::mul(V::mul(vuc, V::mul(yy, yy)), recip<V>(V::mul(xs, xs))), V::set(100.0f));
-    const F b = V::fmadd(t, V::fmadd(t, V::fmadd(t, V::fmadd(V::set(45.1f), t, V::set(17.0f)), V::set(12.8f)), V::set(5.0f)), one);
-    return V::mul(V::mul(V::load(p.Cmu + k), num), recip<V>(V::mul(den, V::mul(b, b))));
-}
-
 template <class V>
 double sum(const PartsView& p, float uc, float dx, float dy)
 {
     using F = typename V::F;
     const float* ex = p.ex;
     const float* ey = p.ey;
+    const float* Cmu = p.Cmu;
     const float* invXmu = p.invXmu;
-    const F vdx = V::set(dx), vdy = V::set(dy), vuc = V::set(uc), zero = V::set(0.0f);
+    const F vdx = V::set(dx), vdy = V::set(dy), vuc = V::set(uc), zero = V::set(0.0f), one = V::set(1.0f);
     F acc = zero;
     for (size_t k = 0; k < p.padded; k += V::kWidth) {
         const F X = V::load(ex + k), Y = V::load(ey + k);
@@ -61,13 +39,29 @@ double sum(const PartsView& p, float uc, float dx, float dy)
         const auto down = V::gt(x, zero);
         const F xs = V::max(x, V::set(1e-3f));
         const F q = V::mul(xs, V::load(invXmu + k));
-        const F c = concentration<V>(p, k, xs, yy, q, vuc);
+        const F q2 = V::mul(q, q);
+        // s1: the polynomial part (with the low-source correction), then the ratio parts.
+        F poly = V::mul(q2, V::fmadd(V::set(3.0f), q2, V::fmadd(V::set(-8.0f), q, V::set(6.0f))));
+        poly = V::fmadd(V::load(p.lowB + k), poly, V::load(p.lowA + k));
+        const F farNum = V::fmadd(V::load(p.a1 + k), q, V::load(p.a0 + k));
+        const F farDen = V::fmadd(V::fmadd(V::load(p.b2 + k), q, V::load(p.b1 + k)), q, V::load(p.b0 + k));
+        const auto near = V::le(q, one), far = V::gt(q, V::set(8.0f));
+        const F num = V::blend(V::blend(V::set(1.13f), farNum, far), poly, near);
+        const F den = V::blend(V::blend(V::fmadd(V::set(0.13f), q2, one), farDen, far), one, near);
+        // s2.
+        const F t = V::min(V::mul(V::mul(vuc, V::mul(yy, yy)), recip<V>(V::mul(xs, xs))), V::set(100.0f));
+        const F b = V::fmadd(t, V::fmadd(t, V::fmadd(t, V::fmadd(V::set(45.1f), t, V::set(17.0f)), V::set(12.8f)), V::set(5.0f)), one);
+        const F cmu = V::load(Cmu + k);
+        const F c = V::mul(V::mul(cmu, num), recip<V>(V::mul(den, V::mul(b, b))));
         // Upwind nothing (a part exactly at the receptor is the caller's).
         acc = V::add(acc, V::blend(zero, c, down));
     }
     return V::hsum(acc);
 }
 
+// (The shapes along and across are written out again below rather than shared through a
+// helper: with one, GCC 12 made the AVX-512 sum clearly slower in the benchmark.)
+//
 // The upper bound of a part's concentration over every wind whose downwind direction is within
 // the angle `half` (cosH, sinH) of (dx, dy): the part at the offset from the axis closest to it
 // (the shape across falls with the offset) and at the best distance along the axis the offsets
@@ -94,7 +88,17 @@ double bound(const PartsView& p, float uc, float dx, float dy, float cosH, float
         const F qHi = V::mul(xs, inv);
         const F qLo = V::min(V::mul(V::max(V::fmsub(along, vc, V::mul(across, vs)), zero), inv), qHi);
         const F q = V::max(qLo, V::min(one, qHi));
-        const F c = concentration<V>(p, k, xs, yNear, q, vuc);
+        const F q2 = V::mul(q, q);
+        F poly = V::mul(q2, V::fmadd(V::set(3.0f), q2, V::fmadd(V::set(-8.0f), q, V::set(6.0f))));
+        poly = V::fmadd(V::load(p.lowB + k), poly, V::load(p.lowA + k));
+        const F farNum = V::fmadd(V::load(p.a1 + k), q, V::load(p.a0 + k));
+        const F farDen = V::fmadd(V::fmadd(V::load(p.b2 + k), q, V::load(p.b1 + k)), q, V::load(p.b0 + k));
+        const auto near = V::le(q, one), far = V::gt(q, V::set(8.0f));
+        const F num = V::blend(V::blend(V::set(1.13f), farNum, far), poly, near);
+        const F den = V::blend(V::blend(V::fmadd(V::set(0.13f), q2, one), farDen, far), one, near);
+        const F t = V::min(V::mul(V::mul(vuc, V::mul(yNear, yNear)), recip<V>(V::mul(xs, xs))), V::set(100.0f));
+        const F b = V::fmadd(t, V::fmadd(t, V::fmadd(t, V::fmadd(V::set(45.1f), t, V::set(17.0f)), V::set(12.8f)), V::set(5.0f)), one);
+        const F c = V::mul(V::mul(V::load(p.Cmu + k), num), recip<V>(V::mul(den, V::mul(b, b))));
         acc = V::add(acc, V::blend(zero, c, down));
     }
     return V::hsum(acc);
