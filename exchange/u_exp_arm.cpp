@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <span>
+#include <unordered_map>
 
 namespace aeris::arm {
 namespace {
@@ -101,19 +102,25 @@ bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 constexpr qint64 kGdkModulus = 100000;
 
-// One row of a step's query, by column name.
+// One row of a step's query, by column name. Each name is looked up in the query's columns once
+// (the mappings name their columns by literals, which stay put): the rows then go by index.
 class Row {
 public:
     explicit Row(const db::Statement& st) : m_st(st) {}
     QVariant operator[](const char* column) const
     {
-        const int i = m_st.columnIndex(QString::fromLatin1(column));
-        if (i < 0) throw Error(QStringLiteral("Немає стовпця %1").arg(QString::fromLatin1(column)));
-        return m_st.value(i);
+        auto it = m_index.find(column);
+        if (it == m_index.end()) {
+            const int i = m_st.columnIndex(QString::fromLatin1(column));
+            if (i < 0) throw Error(QStringLiteral("Немає стовпця %1").arg(QString::fromLatin1(column)));
+            it = m_index.emplace(column, i).first;
+        }
+        return m_st.value(it->second);
     }
 
 private:
     const db::Statement& m_st;
+    mutable std::unordered_map<const char*, int> m_index;
 };
 
 QString valueFor(const Field& f, const Row& row, const dbf::FieldInfo& info)
