@@ -63,7 +63,7 @@ int cmdInfo(Context& ctx, const QStringList& a)
 
 int cmdHistory(Context& ctx, const QStringList&)
 {
-    ProjectHistory history(ctx.paths.programFile(QStringLiteral("aer_obj.ini")));
+    ProjectHistory history(ctx.paths.historyFile());
     for (const HistoryRow& r : history.load()) ctx.out << r.name << u'\t' << r.folder << u'\t' << r.comment << Qt::endl;
     return 0;
 }

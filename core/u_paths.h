@@ -22,6 +22,8 @@ public:
     QString dataDir() const { return programFile(QStringLiteral("Data")); }
     QString templateDir() const { return programFile(QStringLiteral("Template")); }
     QString utilsDir() const { return programFile(QStringLiteral("utils")); }
+    // The history of projects, "aer_obj.ini"; the program and the batch tool share it.
+    QString historyFile() const { return programFile(QStringLiteral("aer_obj.ini")); }
 
     // A file of a project folder (the open one by default), e.g. "aer.dat\OBJ.FDB".
     QString projectFile(const QString& relativeName) const { return projectFile(m_projectDir, relativeName); }

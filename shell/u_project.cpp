@@ -21,7 +21,7 @@ const QString kObject = QStringLiteral("OBJECT");
 } // namespace
 
 ProjectSession::ProjectSession(AppPaths& paths, QObject* parent)
-    : QObject(parent), m_paths(paths), m_history(paths.programFile(QStringLiteral("aer_obj.ini"))), m_name(kNoProject)
+    : QObject(parent), m_paths(paths), m_history(paths.historyFile()), m_name(kNoProject)
 {
 }
 
