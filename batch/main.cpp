@@ -2,6 +2,7 @@
 
 #include "u_batchcommands.h"
 #include "u_fbclient.h"
+#include "u_openprobe.h"
 #include "u_paths.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale::system());
     aeris::AppPaths& paths = aeris::AppPaths::current();
     paths.setProgramDir(QCoreApplication::applicationDirPath());
+    // A damaged database takes down a child of this tool, never the tool itself (see u_openprobe).
+    aeris::db::setOpenProbe(aeris::db::batchToolProbe(QCoreApplication::applicationFilePath()));
     QTextStream out(stdout);
     QTextStream err(stderr);
     aeris::batch::Context ctx{paths, out, err};

@@ -9,9 +9,11 @@
 #include "u_refdata.h"
 #include "u_substcode.h"
 #include "u_error.h"
+#include "u_fbclient.h"
 #include "u_files.h"
 #include "u_history.h"
 #include "u_objschema.h"
+#include "u_openprobe.h"
 #include "u_paths.h"
 #include "u_project.h"
 
@@ -197,6 +199,37 @@ int cmdDbf(Context& ctx, const QStringList& a)
     return 0;
 }
 
+int cmdProbeDb(Context& ctx, const QStringList& a)
+{
+    // The child a first opening runs before the program attaches a file itself: everything an
+    // ordinary opening touches (the attach, the description of every table, reading a row of
+    // each) happens here, where a damaged file can take down nothing but this process.
+    db::setOpenProbe(std::nullopt);
+    db::Connection connection;
+    connection.setDatabaseName(a[0]);
+    connection.connect();
+    db::Transaction transaction(connection, db::TxReadOnly | db::TxReadCommitted | db::TxRecVersion);
+    transaction.start();
+    QStringList tables;
+    {
+        db::Statement list(transaction, QStringLiteral("select trim(rdb$relation_name) from rdb$relations "
+                                                       "where coalesce(rdb$system_flag, 0) = 0 order by 1"));
+        list.open();
+        while (list.fetch()) tables << list.value(0).toString();
+    }
+    for (const QString& table : tables) {
+        QString quoted = table;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        db::Statement first(transaction, QStringLiteral("select first 1 * from \"%1\"").arg(quoted));
+        first.open();
+        first.fetch();
+    }
+    transaction.commit();
+    connection.disconnect();
+    ctx.out << QStringLiteral("Базу даних перевірено: таблиць %1").arg(tables.size()) << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 const std::vector<Command>& commands()
@@ -216,6 +249,10 @@ const std::vector<Command>& commands()
          2, cmdState},
         {QStringLiteral("measures"), QStringLiteral("<каталог>"),
          QStringLiteral("заплановані зміни між станами, як їх показує \"Показати заходи\""), 1, cmdMeasures},
+        {QStringLiteral("probe-db"), QStringLiteral("<файл.fdb>"),
+         QStringLiteral("перевірити файл бази даних у цьому процесі: приєднатися, прочитати опис і перший рядок кожної таблиці "
+                        "(так програма перевіряє кожен файл перед першим відкриттям); код виходу 0 лише коли все прочитано"),
+         1, cmdProbeDb},
         {QStringLiteral("dbf"), QStringLiteral("<файл.dbf>"),
          QStringLiteral("поля файлу DBF (назва, тип, довжина, десяткові знаки), кодова сторінка і всі записи"), 1, cmdDbf},
         };

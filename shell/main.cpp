@@ -4,6 +4,7 @@
 #include "f_main.h"
 #include "u_application.h"
 #include "u_fbclient.h"
+#include "u_openprobe.h"
 #include "u_paths.h"
 #include "u_qtseams.h"
 #include "u_singleinstance.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     aeris::AerisApplication app(argc, argv);
     aeris::AppPaths& paths = aeris::AppPaths::current();
     paths.setProgramDir(QCoreApplication::applicationDirPath());
+    // Every database file is first opened by the batch tool beside the program (see u_openprobe).
+    aeris::db::setOpenProbe(aeris::db::batchToolProbe(paths.programFile(QStringLiteral("aeris-batch"))));
     aeris::installQtSeams();
     QLocale::setDefault(QLocale::system());
 

@@ -4,6 +4,8 @@
 
 #include "u_batchrun.h"
 #include "u_error.h"
+#include "u_fbclient.h"
+#include "u_openprobe.h"
 #include "u_ini.h"
 #include "u_testregistry.h"
 
@@ -59,7 +61,130 @@ private slots:
     void commandsAtOnceKeepEveryEntry();
     void unreadableSettingsAreNotWrittenOver();
     void baseYearBeyondAnyYear();
+    void damagedDatabaseTakesDownOnlyTheProbe();
+    void probeEndingBadlyRefusesTheFile_data();
+    void probeEndingBadlyRefusesTheFile();
+    void probedOncePerFileInARun();
 };
+
+namespace {
+
+// The probe of one test, taken away again at its end.
+struct ProbeGuard {
+    explicit ProbeGuard(db::OpenProbe p) { db::setOpenProbe(std::move(p)); }
+    ~ProbeGuard() { db::setOpenProbe(std::nullopt); }
+};
+
+// A stand-in for the batch tool: a shell script in the test's work folder.
+QString script(const test::TempDir& dir, const QString& name, const QByteArray& body)
+{
+    dir.write(name, "#!/bin/sh\n" + body + "\n");
+    const QString path = dir.file(name);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+// A project with a fresh existing-state database, made without attaching it in this process.
+QString projectWithDatabase(Program& r)
+{
+    const QString p = r.work.file(QStringLiteral("p"));
+    if (r.exec({QStringLiteral("new"), p, QStringLiteral("P")}) != 0) return {};
+    r.work.copyTemplate(QStringLiteral("OBJ.FDB"), QStringLiteral("p/aer.dat/OBJ.FDB"));
+    return p;
+}
+
+} // namespace
+
+// A file with a sound header whose table descriptions are damaged crashes the database engine
+// itself (one length byte in a system record is enough). The engine meets it in the probe, and
+// this process reports the file instead of going down with it.
+void TestFaults::damagedDatabaseTakesDownOnlyTheProbe()
+{
+    Program r;
+    const QString p = projectWithDatabase(r);
+    QVERIFY(!p.isEmpty());
+    const QString file = r.work.file(QStringLiteral("p/aer.dat/OBJ.FDB"));
+    QByteArray bytes = r.work.read(QStringLiteral("p/aer.dat/OBJ.FDB"));
+    const QByteArray record("RDB$TRIGGER_BLR\x03\x00\x00\x06", 19);
+    const qsizetype at = bytes.indexOf(record);
+    QVERIFY2(at > 0, "the system record to damage is not where this engine version keeps it");
+    bytes[at + 15] = 14; // a run of 3 literal bytes said to be 14 long
+    r.work.write(QStringLiteral("p/aer.dat/OBJ.FDB"), bytes);
+
+    ProbeGuard probe(db::batchToolProbe(r.binary));
+    QCOMPARE(r.exec({QStringLiteral("state"), p, QStringLiteral("0")}), 1);
+    QVERIFY2(r.err.contains(QStringLiteral("Файл бази даних %1 пошкоджено: рушій бази даних аварійно завершився").arg(file)), qPrintable(r.err));
+    QCOMPARE(r.work.read(QStringLiteral("p/aer.dat/OBJ.FDB")), bytes);
+}
+
+void TestFaults::probeEndingBadlyRefusesTheFile_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("crash") << QByteArray("kill -SEGV $$") << QStringLiteral("пошкоджено: рушій бази даних аварійно завершився");
+    QTest::newRow("hang") << QByteArray("exec sleep 30") << QStringLiteral("пошкоджено: рушій бази даних не відкрив його за 1 с");
+    // A plain error of the engine is told in its own words, as an opening here would tell it.
+    QTest::newRow("error") << QByteArray("echo 'Помилка: файл зайнятий' >&2; exit 1") << QStringLiteral("файл зайнятий");
+    // The child runs without core dumps and with its written files limited to the database's
+    // size and a margin (in blocks of 512 bytes here), and its memory limited.
+    const bool asan =
+#if defined(__SANITIZE_ADDRESS__)
+        true;
+#else
+        false;
+#endif
+    QTest::newRow("limits") << QByteArray("echo \"Помилка: $(ulimit -c) $(ulimit -f) $(ulimit -v)\" >&2; exit 1")
+                            << QStringLiteral("0 {blocks} %1").arg(asan ? QStringLiteral("unlimited")
+                                                                                                        : QString::number((qint64(2) << 30) / 1024));
+}
+
+void TestFaults::probeEndingBadlyRefusesTheFile()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    Program r;
+    const QString p = projectWithDatabase(r);
+    QVERIFY(!p.isEmpty());
+    const qint64 size = QFileInfo(r.work.file(QStringLiteral("p/aer.dat/OBJ.FDB"))).size();
+    message.replace(QStringLiteral("{blocks}"), QString::number((size + (qint64(256) << 20)) / 512));
+    db::OpenProbe stand = db::batchToolProbe(script(r.work, QStringLiteral("probe.sh"), body));
+    stand.timeoutMs = 1000;
+    ProbeGuard probe(stand);
+    QCOMPARE(r.exec({QStringLiteral("state"), p, QStringLiteral("0")}), 1);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+// A file opened well is not probed again in the run; a file put in its place is.
+void TestFaults::probedOncePerFileInARun()
+{
+    Program r;
+    const QString p = projectWithDatabase(r);
+    QVERIFY(!p.isEmpty());
+    const QString log = r.work.file(QStringLiteral("probes.txt"));
+    ProbeGuard probe(db::batchToolProbe(
+        script(r.work, QStringLiteral("probe.sh"), "echo \"$2\" >> '" + log.toUtf8() + "'\nexec '" + r.binary.toUtf8() + "' \"$@\"")));
+    const QString file = r.work.file(QStringLiteral("p/aer.dat/OBJ.FDB"));
+    auto openAndClose = [&] {
+        db::Connection c;
+        c.setDatabaseName(file);
+        c.connect();
+        c.disconnect();
+    };
+    auto probes = [&] { return r.work.read(QStringLiteral("probes.txt")).count('\n'); };
+    openAndClose();
+    openAndClose();
+    QCOMPARE(probes(), 1);
+    QVERIFY(QFile::copy(file, file + QStringLiteral(".new")));
+    QVERIFY(QFile::remove(file) && QFile::rename(file + QStringLiteral(".new"), file));
+    openAndClose();
+    QCOMPARE(probes(), 2);
+    // Without the batch tool beside the program the file is opened as before.
+    db::setOpenProbe(db::batchToolProbe(r.work.file(QStringLiteral("missing"))));
+    QVERIFY(QFile::copy(file, file + QStringLiteral(".new")));
+    QVERIFY(QFile::remove(file) && QFile::rename(file + QStringLiteral(".new"), file));
+    openAndClose();
+}
+
 
 void TestFaults::fullDiskKeepsTheHistory()
 {

@@ -1,4 +1,5 @@
 #include "u_fbclient.h"
+#include "u_openprobe.h"
 
 #include "u_codepage.h"
 
@@ -389,6 +390,7 @@ void Connection::connect()
     if (local) {
         requireExclusiveEngine();
         checkDatabaseFile(m_name);
+        probeBeforeFirstOpen(m_name);
     }
     IXpbBuilder* dpb = buildDpb(st, m_params, local);
     const QByteArray path = local ? QFile::encodeName(m_name) : m_name.toUtf8();
@@ -406,6 +408,7 @@ void Connection::connect()
         throw e;
     }
     m_att = att;
+    if (local) rememberOpenedWell(m_name);
 }
 
 void Connection::disconnect()
