@@ -111,6 +111,15 @@ void probeBeforeFirstOpen(const QString& path)
     child.setArguments(p.arguments + QStringList{path});
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardInputFile(QProcess::nullDevice());
+    if (builtWithAddressSanitizer()) {
+        // The sanitizer would turn the engine's crash into an ordinary exit with its report:
+        // here a crash must stay a crash.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!options.isEmpty()) options += u':';
+        env.insert(QStringLiteral("ASAN_OPTIONS"), options + QStringLiteral("handle_segv=0:handle_sigbus=0:handle_abort=0"));
+        child.setProcessEnvironment(env);
+    }
     child.setChildProcessModifier([memoryLimit, fileLimit] {
         // Between fork and exec: only calls that are safe there.
         struct rlimit none {0, 0};
