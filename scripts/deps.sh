@@ -7,6 +7,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libreoffice-writer-nogui   # the document and clipboard tests read RTF back through it
+  fonts-dejavu-core          # the manual's text and the pictures of its windows
+  poppler-utils              # the manual's test reads the printed PDF back
 )
 
 missing=()
