@@ -175,11 +175,12 @@ std::vector<Command> calcCommands()
          1, cmdCalc},
         {QStringLiteral("calc-settings"), QStringLiteral("[КЛЮЧ=значення ...]"),
          QStringLiteral("налаштування вікна розрахунку в utils/dispex.ini: задані (DangerousSector, Mouth, Worthy, WorthyConst, Format, "
-                        "Mark, Details, Zone) записуються, як їх записують елементи вікна, потім виводяться всі"),
+                        "Mark, Details, Zone) записуються, як їх записують елементи вікна, потім виводяться всі; коли папка програми лише "
+                        "для читання, файл лежить у папці даних користувача (~/.local/share/aeris/utils)"),
          0, cmdCalcSettings},
         {QStringLiteral("calc-input"), QStringLiteral("<каталог> [--state n]"),
          QStringLiteral("перший крок розрахунку розсіювання: файли завдання для розрахункового модуля з бази розсіювання стану n "
-                        "(типово 0) у каталог utils/FILES програми; виводить шлях до нього"),
+                        "(типово 0) у каталог utils/FILES програми (або папки даних користувача); виводить шлях до нього"),
          1, cmdCalcInput},
         {QStringLiteral("calc-results"), QStringLiteral("<каталог> [--state n]"),
          QStringLiteral("останній крок розрахунку розсіювання: результати з utils/FILES/ras_dsx.dbf замість попередніх результатів стану n, "

@@ -70,7 +70,7 @@ int cmdHistory(Context& ctx, const QStringList&)
     return 0;
 }
 
-QString infoFile(Context& ctx) { return ctx.paths.programFile(QStringLiteral("Data\\INFO.FDB")); }
+QString infoFile(Context& ctx) { return ctx.paths.referenceFile(); }
 
 int cmdReference(Context& ctx, const QStringList& a)
 {
@@ -142,7 +142,7 @@ int cmdState(Context& ctx, const QStringList& a)
     obj::TDataModuleObj dm(ctx.paths, subst, prod);
     dm.selectedState = [state] { return state; };
     if (!dm.OpenState(folder)) {
-        QFile log(ctx.paths.programFile(QStringLiteral("log.txt")));
+        QFile log(ctx.paths.logFile());
         const QString line = log.open(QIODevice::ReadOnly) ? codepage::fromCp1251(log.readAll()).trimmed() : QString();
         ctx.err << QStringLiteral("Помилка: стан %1 не відкрито: ").arg(state) << line << Qt::endl;
         return 1;

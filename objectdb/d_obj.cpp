@@ -74,7 +74,7 @@ TDataModuleObj::~TDataModuleObj()
     }
 }
 
-QString TDataModuleObj::infoFile() const { return m_paths.programFile(QStringLiteral("Data\\INFO.FDB")); }
+QString TDataModuleObj::infoFile() const { return m_paths.referenceFile(); }
 
 std::vector<db::Dataset*> TDataModuleObj::editableDatasets()
 {
@@ -428,7 +428,7 @@ bool TDataModuleObj::OpenState(const QString& projectFolder)
         message.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
         log += QStringLiteral("ПОМИЛКА. ") + message;
         try {
-            files::writeFileAtomically(m_paths.programFile(QStringLiteral("log.txt")), codepage::toCp1251(log) + "\r\n");
+            files::writeFileAtomically(m_paths.logFile(), codepage::toCp1251(log) + "\r\n");
         } catch (const IoError&) {
             // The log is a courtesy; a read-only program folder must not hide the failure.
         }

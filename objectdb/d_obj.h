@@ -69,7 +69,7 @@ public:
 
     // Connects the object database of the selected state (copying it from the template or
     // the previous state when missing), connects the reference, opens every dataset. On
-    // failure writes the opening log to log.txt in the program folder and stays closed.
+    // failure writes the opening log to log.txt (AppPaths::logFile) and stays closed.
     bool OpenState(const QString& projectFolder);
     bool CloseState();
     // Posts a pending edit, applies the cached updates and commits retaining; reports failures.

@@ -76,7 +76,7 @@ ReportTables::ReportTables(AppPaths& paths, ref::ReferenceData& substRef, QStrin
 
 ReportTables::~ReportTables() = default;
 
-QString ReportTables::infoFile() const { return m_paths.programFile(QStringLiteral("Data\\INFO.FDB")); }
+QString ReportTables::infoFile() const { return m_paths.referenceFile(); }
 
 QString ReportTables::databaseFile(const QString& projectFolder) const { return reportDatabaseFile(projectFolder, m_fileName); }
 

@@ -264,14 +264,13 @@ void TMainForm::buildBar()
     auto none = std::function<void()>();
     addTask(ModEco, "SpeedButtonEcoProj", "проекти", [this] { m_formFiles->showPage(); });
     addTask(ModEco, "SpeedButtonEcoOpt", "довідка", [this] { openManual(); });
-    const QString info = QStringLiteral("Data\\INFO.FDB");
-    addTask(ModEco, "SpeedButtonInfoSubst", "реч-ни", [this, info] {
+    addTask(ModEco, "SpeedButtonInfoSubst", "реч-ни", [this] {
         dock(m_formInfoSubst, [this] { return m_formInfoSubst->isShown(); },
-             [this, info] { m_formInfoSubst->showData(m_paths.programFile(info)); });
+             [this] { m_formInfoSubst->showData(m_paths.referenceFile()); });
     });
-    addTask(ModEco, "SpeedButtonInfoPro", "вироб.", [this, info] {
+    addTask(ModEco, "SpeedButtonInfoPro", "вироб.", [this] {
         dock(m_formInfoProd, [this] { return m_formInfoProd->isShown(); },
-             [this, info] { m_formInfoProd->showData(m_paths.programFile(info)); });
+             [this] { m_formInfoProd->showData(m_paths.referenceFile()); });
     });
     addTask(ModObj, "SpeedButtonObjEmissTab", "Викиди", [this] {
         if (!m_project.isOpen()) return; // the editor shows the open project's data only

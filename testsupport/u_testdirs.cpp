@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 namespace aeris::test {
@@ -17,6 +18,23 @@ QString builtProgramDir()
 #else
     return QDir::currentPath();
 #endif
+}
+
+QMap<QString, QByteArray> folderSnapshot(const QString& dir)
+{
+    QMap<QString, QByteArray> out;
+    const QDir base(dir);
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QByteArray entry = QByteArray::number(int(info.permissions()), 16) + ' ';
+        if (info.isFile() && !info.isSymLink()) {
+            QFile f(info.filePath());
+            entry += f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+        }
+        out.insert(base.relativeFilePath(info.filePath()), entry);
+    }
+    return out;
 }
 
 TempDir::TempDir()

@@ -4,6 +4,7 @@
 
 #include "u_paths.h"
 
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -11,6 +12,10 @@ namespace aeris::test {
 
 // The program folder assembled by the build (build/aeris).
 QString builtProgramDir();
+
+// Every entry under `dir` by its relative path: a file's bytes and permissions, a folder's
+// permissions; two snapshots are equal when nothing under the folder was written or added.
+QMap<QString, QByteArray> folderSnapshot(const QString& dir);
 
 class TempDir {
 public:

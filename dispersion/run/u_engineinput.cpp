@@ -69,9 +69,9 @@ bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 } // namespace
 
-QString engineFolder(AppPaths& paths) { return paths.programFile(QStringLiteral("utils")); }
-QString exchangeFolder(AppPaths& paths) { return paths.programFile(QStringLiteral("utils\\FILES")); }
-QString settingsFile(AppPaths& paths) { return paths.programFile(QStringLiteral("utils\\dispex.ini")); }
+QString engineFolder(AppPaths& paths) { return paths.utilsDir(); }
+QString exchangeFolder(AppPaths& paths) { return paths.engineFilesDir(); }
+QString settingsFile(AppPaths& paths) { return paths.engineSettingsFile(); }
 
 QStringList substancesWithoutGdkPart(reports::TDataModuleCalc& calc)
 {
@@ -111,6 +111,8 @@ void WriteEngineInput(AppPaths& paths, reports::TDataModuleCalc& calc)
         const QString target = exchange.filePath(name);
         QFile::remove(target);
         QFile::copy(engine.filePath(name), target); // a missing template: Open says which file
+        // The copy keeps the template's permissions, read-only in an installed program folder.
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
         dbf::TDBF dbf;
         dbf.setTableName(target);
         dbf.Open();

@@ -20,7 +20,9 @@ class TDataModuleCalc;
 
 namespace aeris::calc {
 
-// <program>/utils, <program>/utils/FILES, <program>/utils/dispex.ini.
+// The engine's folder <program>/utils (only read); its exchange folder utils/FILES and settings
+// utils/dispex.ini beside it, or in the user's data folder when the program folder is read-only
+// (AppPaths decides; the settings file is copied there first).
 QString engineFolder(AppPaths& paths);
 QString exchangeFolder(AppPaths& paths);
 QString settingsFile(AppPaths& paths);

@@ -106,9 +106,11 @@ bool EngineRun::run()
     }
     done(0);
 
-    // 2. The engine started and its data opened.
+    // 2. The engine started and its data opened. It is told where its task and settings are:
+    // beside it only while the program folder can be written.
     const QString engineDir = engineFolder(m_paths);
-    std::unique_ptr<ChildProcess> child = seams().processes->startChild(QDir(engineDir).filePath(QStringLiteral("dispex")), {}, engineDir);
+    const QStringList where{QStringLiteral("--folder"), exchangeFolder(m_paths), QStringLiteral("--ini"), settingsFile(m_paths)};
+    std::unique_ptr<ChildProcess> child = seams().processes->startChild(QDir(engineDir).filePath(QStringLiteral("dispex")), where, engineDir);
     if (!child) return fail(QStringLiteral("Неможливо запустити модуль розрахунку"));
     Engine engine(std::move(child), *this);
     auto engineFailed = [&](const QString& message) {

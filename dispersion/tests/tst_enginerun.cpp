@@ -89,6 +89,7 @@ struct Calculation {
 class TestEngineRun : public QObject {
     Q_OBJECT
 private slots:
+    void oneSourceGivesTheMethodsMaximum_data();
     void oneSourceGivesTheMethodsMaximum();
     void engineFailuresEndTheRun_data();
     void engineFailuresEndTheRun();
@@ -96,9 +97,28 @@ private slots:
     void runWindowSettingsAndRun();
 };
 
+void TestEngineRun::oneSourceGivesTheMethodsMaximum_data()
+{
+    // Read-only, the engine works in the user's folder, from the program folder's settings as
+    // the user changed them (drawings instead of pictures), and the program folder is not written.
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("map");
+    QTest::newRow("beside the program") << false << QStringLiteral("1_330.bmp");
+    QTest::newRow("in the user's folder") << true << QStringLiteral("1_330.dxf");
+}
+
 void TestEngineRun::oneSourceGivesTheMethodsMaximum()
 {
+    QFETCH(bool, readOnly);
+    QFETCH(QString, map);
     Calculation c;
+    test::TempDir user;
+    const QMap<QString, QByteArray> program = test::folderSnapshot(c.program.path());
+    if (readOnly) {
+        c.paths.setUserDataDir(user.path());
+        c.paths.setProgramDirReadOnly(true);
+        IniFile(calc::settingsFile(c.paths)).writeInteger(QStringLiteral("Map"), QStringLiteral("Format"), 1);
+    }
     calc::EngineRun run(c.paths, c.calc, 0);
     int lastProgress = -1;
     run.progress = [&](int p) { lastProgress = p; };
@@ -111,8 +131,13 @@ void TestEngineRun::oneSourceGivesTheMethodsMaximum()
     const double cm = st.value(0).toDouble();
     QVERIFY2(std::abs(cm - 0.1864) / 0.1864 < 0.01, qPrintable(QString::number(cm)));
     QVERIFY2(std::abs(st.value(1).toDouble() - 2.22) < 0.05, qPrintable(st.value(1).toString()));
-    QVERIFY(run.maps.contains(QStringLiteral("1_330.bmp")));
-    QVERIFY(QFile::exists(c.project.file(QStringLiteral("out/1_330.bmp"))));
+    QVERIFY(run.maps.contains(map));
+    QVERIFY(QFile::exists(c.project.file(QStringLiteral("out/") + map)));
+    if (readOnly) {
+        QCOMPARE(test::folderSnapshot(c.program.path()), program);
+        QVERIFY(QFile::exists(user.file(QStringLiteral("utils/FILES/ras_dsx.dbf"))));
+        QCOMPARE(IniFile(user.file(QStringLiteral("utils/dispex.ini"))).readInteger(QStringLiteral("Calculation"), QStringLiteral("DangerousSector")), 1);
+    }
 }
 
 void TestEngineRun::engineFailuresEndTheRun_data()
