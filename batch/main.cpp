@@ -6,12 +6,21 @@
 #include "u_paths.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // A run's maps are captioned with the system's fonts, which only a GUI application reaches
+    // (without a display: the tool shows no window). The other commands keep the plain
+    // application, whose start says nothing on the error stream.
+    const bool drawsMaps = argc > 1 && (std::strcmp(argv[1], "calc") == 0 || std::strcmp(argv[1], "calc-results") == 0);
+    if (drawsMaps && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        drawsMaps ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QLocale::setDefault(QLocale::system());
     aeris::AppPaths& paths = aeris::AppPaths::current();
     paths.setProgramDir(QCoreApplication::applicationDirPath());
@@ -20,7 +29,7 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     aeris::batch::Context ctx{paths, out, err};
-    const int rc = aeris::batch::run(ctx, app.arguments().mid(1));
+    const int rc = aeris::batch::run(ctx, app->arguments().mid(1));
     out.flush();
     err.flush();
     aeris::db::shutdownClient();
