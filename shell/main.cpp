@@ -1,9 +1,10 @@
-// Start-up: one running program, the program folder, the Qt seams, the user's locale, the
-// main window with its shared windows.
+// Start-up: one running program, the program folder, the Qt seams, the user's locale, the worked
+// example on the first start, the main window with its shared windows.
 
 #include "f_main.h"
 #include "u_application.h"
 #include "u_fbclient.h"
+#include "u_firststart.h"
 #include "u_openprobe.h"
 #include "u_paths.h"
 #include "u_qtseams.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     aeris::db::setOpenProbe(aeris::db::batchToolProbe(paths.programFile(QStringLiteral("aeris-batch"))));
     aeris::installQtSeams();
     QLocale::setDefault(QLocale::system());
+    // The first start puts the worked example on the project page.
+    aeris::installSamplesOnFirstStart(paths, aeris::defaultDocumentsDir());
 
     int rc = 0;
     {
