@@ -1,12 +1,12 @@
 // aeris-mkmanual: the manual aeris.pdf, made at build time from docs/manual.md.
 //
-//   aeris-mkmanual <manual.md> <aeris.pdf> <program folder> [<sample project>]
+//   aeris-mkmanual <manual.md> <aeris.pdf> <program folder> [<folder of sample projects>]
 //
 // The text is Markdown read by Qt's own text document and printed by its PDF writer, so the
 // manual needs nothing the program does not already have. Its pictures are the program's own
 // windows: the main window is built offscreen over a copy of the sample project (in a program
 // folder of its own, so that the real history stays untouched), each window is docked as a user
-// would dock it, and grabbed. A picture named in the text and not made is an error: a manual
+// would dock it, and grabbed, after the batch tool has run the sample's calculation. A picture named in the text and not made is an error: a manual
 // with holes is not shipped. Without a sample project the text is printed without pictures.
 
 #include "f_files.h"
@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -64,22 +65,55 @@ const Shot kShots[] = {
     {"reference", TMainForm::ModEco, "SpeedButtonInfoSubst"},
 };
 
-// A program folder of the build's own content, but with a history of its own.
-bool linkProgramFolder(const QString& from, const QString& to)
+// A program folder of the build's own content, but with a history and an engine exchange folder
+// of its own. The batch tool is copied, not linked: it finds its folder from its own file.
+bool makeProgramFolder(const QString& from, const QString& to)
 {
     for (const QFileInfo& e : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (e.fileName().compare(QLatin1String("aer_obj.ini"), Qt::CaseInsensitive) == 0) continue;
-        if (e.fileName().endsWith(QLatin1String(".lock"))) continue;
-        if (!QFile::link(e.absoluteFilePath(), to + u'/' + e.fileName())) return false;
+        const QString name = e.fileName();
+        const QString target = to + u'/' + name;
+        if (name.compare(QLatin1String("aer_obj.ini"), Qt::CaseInsensitive) == 0 || name.endsWith(QLatin1String(".lock")) ||
+            name == QLatin1String("Sample"))
+            continue;
+        if (name == QLatin1String("aeris-batch")) {
+            if (!QFile::copy(e.absoluteFilePath(), target)) return false;
+        } else if (name == QLatin1String("utils")) {
+            if (!QDir().mkpath(target + QStringLiteral("/FILES"))) return false;
+            for (const QFileInfo& u : QDir(e.absoluteFilePath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+                if (u.fileName() != QLatin1String("FILES") && !QFile::link(u.absoluteFilePath(), target + u'/' + u.fileName()))
+                    return false;
+        } else if (!QFile::link(e.absoluteFilePath(), target)) {
+            return false;
+        }
     }
     return true;
 }
 
-std::map<QString, QImage> grabWindows(const QString& programDir, const QString& sample)
+// The sample's calculation run by the batch tool, so that the result tables and the maps have
+// something to show.
+bool runCalculation(const QString& program, const QString& project)
+{
+    QProcess calc;
+    calc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    calc.start(program + QStringLiteral("/aeris-batch"), {QStringLiteral("calc"), project});
+    if (!calc.waitForFinished(600000) || calc.exitStatus() != QProcess::NormalExit || calc.exitCode() != 0) {
+        std::fprintf(stderr, "aeris-mkmanual: the sample's calculation failed\n");
+        return false;
+    }
+    return true;
+}
+
+std::map<QString, QImage> grabWindows(const QString& programDir, const QString& samples)
 {
     std::map<QString, QImage> shots;
+    const QStringList projects = QDir(samples).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    if (projects.isEmpty()) {
+        std::fprintf(stderr, "aeris-mkmanual: no sample project in %s\n", qPrintable(samples));
+        return shots;
+    }
+    const QString sample = samples + u'/' + projects.first();
     QTemporaryDir program, work;
-    if (!linkProgramFolder(programDir, program.path())) {
+    if (!makeProgramFolder(programDir, program.path())) {
         std::fprintf(stderr, "aeris-mkmanual: cannot link the program folder %s\n", qPrintable(programDir));
         return shots;
     }
@@ -89,6 +123,7 @@ std::map<QString, QImage> grabWindows(const QString& programDir, const QString& 
         std::fprintf(stderr, "aeris-mkmanual: %s\n", qPrintable(failure));
         return shots;
     }
+    if (!runCalculation(program.path(), project)) return shots;
     AppPaths paths(program.path());
     TMainForm main(paths);
     main.resize(1180, 720);
@@ -145,7 +180,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: aeris-mkmanual <manual.md> <aeris.pdf> <program folder> [<sample project>]\n");
+        std::fprintf(stderr, "usage: aeris-mkmanual <manual.md> <aeris.pdf> <program folder> [<folder of sample projects>]\n");
         return 2;
     }
     QFile source(args[0]);
