@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -19,6 +21,13 @@ int main(int argc, char** argv)
     // application, whose start says nothing on the error stream.
     const bool drawsMaps = argc > 1 && (std::strcmp(argv[1], "calc") == 0 || std::strcmp(argv[1], "calc-results") == 0);
     if (drawsMaps && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (drawsMaps && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Outside a desktop session there is no runtime folder: Qt would take one of its own and
+        // say so on the error stream, which is the tool's own message channel.
+        const QByteArray dir = QByteArray("/tmp/aeris-runtime-") + QByteArray::number(qulonglong(::getuid()));
+        ::mkdir(dir.constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", dir);
+    }
     const std::unique_ptr<QCoreApplication> app =
         drawsMaps ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QLocale::setDefault(QLocale::system());
