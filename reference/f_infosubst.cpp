@@ -27,7 +27,8 @@ constexpr int kCardRows = 8;
 // A card of the summary: the two codes on top, the name and the sanitary-list name below.
 class CardDelegate : public QStyledItemDelegate {
 public:
-    explicit CardDelegate(const TFormInfoSubst& form) : m_form(form) {}
+    // Owned by the view it paints: a view does not own the delegate it is given.
+    CardDelegate(const TFormInfoSubst& form, QObject* view) : QStyledItemDelegate(view), m_form(form) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -129,7 +130,7 @@ TFormInfoSubst::TFormInfoSubst(ref::InfoSubstData& data, QWidget* parent) : QWid
     DBCtrlGrid->setResizeMode(QListView::Adjust);
     DBCtrlGrid->setMovement(QListView::Static);
     DBCtrlGrid->setUniformItemSizes(true);
-    DBCtrlGrid->setItemDelegate(new CardDelegate(*this));
+    DBCtrlGrid->setItemDelegate(new CardDelegate(*this, DBCtrlGrid));
     DBCtrlGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sl->addWidget(DBCtrlGrid, 3);
 

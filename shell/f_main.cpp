@@ -148,6 +148,10 @@ TMainForm::~TMainForm()
     delete m_formInfoProd;
     delete m_formEmissTab;
     delete m_formTable;
+    delete m_formInvTitle;
+    delete m_formCalc;
+    delete m_formCalcMap;
+    delete m_formOvnsMeteo;
 }
 
 QSize TMainForm::defaultSize(const QSize& available) const
