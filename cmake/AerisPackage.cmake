@@ -63,7 +63,10 @@ unset(qt)
 include(CPack)
 
 # The package test: the package made from this build's program folder, its fields and files, and
-# the installed tools run from a temporary root on a read-only program folder.
-add_test(NAME package COMMAND ${PROJECT_SOURCE_DIR}/tests/package/test_package.sh
-  ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND} ${PROJECT_VERSION})
-set_tests_properties(package PROPERTIES TIMEOUT 300)
+# the installed tools run from a temporary root on a read-only program folder. A sanitizer build
+# is never packaged (its executables need the sanitizers' runtimes).
+if(NOT AERIS_SANITIZE)
+  add_test(NAME package COMMAND ${PROJECT_SOURCE_DIR}/tests/package/test_package.sh
+    ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND} ${PROJECT_VERSION})
+  set_tests_properties(package PROPERTIES TIMEOUT 300)
+endif()

@@ -13,7 +13,10 @@ export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 # own leaks are suppressed (tests/fuzz/lsan.supp). A preloaded library of injected failures
 # comes before the sanitizer's runtime, which is fine for the tests that use it. The build's own
 # tools (the template databases) run under the sanitizers too.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:verify_asan_link_order=0:detect_stack_use_after_return=0"
+# The leak check's own tracer of this compiler's runtime crashes on the dynamic thread-local blocks
+# it learns of through __tls_get_addr in some window tests (a block with a bogus range); without
+# that interception it scans the threads as before and the leak check stands.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:verify_asan_link_order=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
