@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace aeris::files {
@@ -89,6 +90,13 @@ void writeFileAtomically(const QString& path, const QByteArray& data)
     }
     if (::close(fd) != 0) fail(errno);
     replaceFile(temp, path);
+}
+
+int renameNoReplace(const QString& from, const QString& to)
+{
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    return errno;
 }
 
 void replaceFile(const QString& temp, const QString& path)

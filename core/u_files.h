@@ -30,6 +30,11 @@ QString systemMessage(int error);
 // left half-written or missing). Throws IoError.
 void replaceFile(const QString& temp, const QString& path);
 
+// Renames a finished file or folder `from` to `to` only while nothing is named `to` (a folder of
+// that name, even an empty one, is never replaced). Returns 0, or the system's error code: EEXIST
+// or ENOTEMPTY when `to` is taken.
+int renameNoReplace(const QString& from, const QString& to);
+
 // Copies `from` to `to` unless `to` exists already (true when `to` exists afterwards).
 // The copy is written under a temporary name first, so a failed copy leaves nothing behind.
 bool copyIfAbsent(const QString& from, const QString& to);

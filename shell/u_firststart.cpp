@@ -12,8 +12,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
-#include <fcntl.h>
-#include <stdio.h>
 
 namespace aeris {
 namespace {
@@ -50,10 +48,8 @@ QString copyToFreeName(const QString& sample, const QString& base)
             tellCopyFailed(sample, base, failure);
             return {};
         }
-        if (::renameat2(AT_FDCWD, QFile::encodeName(temp).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
-                        RENAME_NOREPLACE) == 0)
-            return target;
-        const int error = errno;
+        const int error = files::renameNoReplace(temp, target);
+        if (error == 0) return target;
         QDir(temp).removeRecursively();
         if (error != EEXIST && error != ENOTEMPTY) {
             tellCopyFailed(sample, base, QStringLiteral("перейменування %1: %2").arg(QDir::toNativeSeparators(temp), fileErrorReason(error)));

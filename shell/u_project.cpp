@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
-#include <fcntl.h>
-#include <stdio.h>
 
 namespace aeris {
 namespace {
@@ -111,8 +109,8 @@ bool ProjectSession::createProject(const QString& folder, const QString& name)
         return fail();
     }
     // Never over a folder that appeared meanwhile, empty or not.
-    if (::renameat2(AT_FDCWD, QFile::encodeName(temp).constData(), AT_FDCWD, QFile::encodeName(folder).constData(), RENAME_NOREPLACE) != 0) {
-        const bool taken = errno == EEXIST || errno == ENOTEMPTY;
+    if (const int error = files::renameNoReplace(temp, folder); error != 0) {
+        const bool taken = error == EEXIST || error == ENOTEMPTY;
         QDir(temp).removeRecursively();
         if (taken) return false;
         showMessage(QStringLiteral("Помилка при створенні каталогу БД"), QStringLiteral("Помилка"), MsgIcon::Warning);
