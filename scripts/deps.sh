@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only when some are missing.
+# Installs the Debian packages the build and the tests need, only when some are missing; the
+# packages named as arguments (the fuzzing tools, say) are wanted besides.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libreoffice-writer-nogui   # the document and clipboard tests read RTF back through it
   fonts-dejavu-core          # the manual's text and the pictures of its windows
   poppler-utils              # the manual's test reads the printed PDF back
+  "$@"
 )
 
 missing=()

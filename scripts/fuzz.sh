@@ -15,19 +15,9 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(dbf ini document rtftable xml task)
 
-./scripts/deps.sh
-# clang, its fuzzer and sanitizer runtimes, and the symbolizer for readable stacks.
-missing=()
-for p in clang libclang-rt-14-dev llvm-14; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Встановлення пакетів: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# Besides the build's packages: clang, its fuzzer and sanitizer runtimes, and the symbolizer for
+# readable stacks.
+./scripts/deps.sh clang libclang-rt-14-dev llvm-14
 
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 build=$root/build-fuzz
